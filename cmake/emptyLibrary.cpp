@@ -1,0 +1,1 @@
+// Placeholder unit of a library whose sources are not written yet.
