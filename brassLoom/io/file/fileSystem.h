@@ -1,0 +1,38 @@
+#ifndef BRASSLOOM_IO_FILE_FILESYSTEM_H
+#define BRASSLOOM_IO_FILE_FILESYSTEM_H
+
+#include <stdio.h>
+
+#include "brassLoom/util/SimpleVector.h"
+
+// The few file-system calls that File and its streams are built on; the platform layer
+// defines them. Every name is a full file name.
+
+struct FileStatus {
+    char isDirectory;
+    int length;
+};
+
+// False when the status query fails (the file does not exist or cannot be reached).
+char fileSystemStatus(const char *inFullName, FileStatus *outStatus);
+
+// Deletes a file; never removes a directory. True on success.
+char fileSystemRemoveFile(const char *inFullName);
+
+char fileSystemMakeDirectory(const char *inFullName);
+char fileSystemRemoveDirectory(const char *inFullName);
+
+// A new vector of new strings: the entry names of a directory without "." and "..",
+// sorted by byte order, so every machine lists alike. NULL when the directory cannot
+// be opened. The caller frees every name and the vector.
+SimpleVector<char *> *fileSystemListDirectory(const char *inFullName);
+
+// Opens a file with a standard open mode ("rb", "wb", "ab"; "r" opens for text reads).
+FILE *fileSystemOpen(const char *inFullName, const char *inMode);
+
+// Reads like fread into inBuffer, turning every CR LF into LF as text files made on
+// other platforms need; keeps reading until inNumBytes have been delivered or the file
+// ends or fails. Returns the number of bytes delivered.
+long fileSystemReadText(FILE *inFile, unsigned char *inBuffer, long inNumBytes);
+
+#endif

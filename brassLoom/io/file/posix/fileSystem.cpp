@@ -1,0 +1,124 @@
+#include "brassLoom/io/file/fileSystem.h"
+
+#include <dirent.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include "brassLoom/util/stringUtils.h"
+
+
+namespace {
+
+int compareNames(const void *inA, const void *inB) {
+    return strcmp(*(char *const *)inA, *(char *const *)inB);
+}
+
+
+// Drops the CR of every CR LF pair among the inLength bytes; returns the new length.
+// A CR at the very end is left for the caller, who must look at the next byte.
+long dropCarriageReturns(unsigned char *inBytes, long inLength) {
+    long kept = 0;
+    for (long i = 0; i < inLength; i++) {
+        if (inBytes[i] == '\r' && i + 1 < inLength && inBytes[i + 1] == '\n') {
+            continue;
+        }
+        inBytes[kept] = inBytes[i];
+        kept++;
+    }
+    return kept;
+}
+
+}
+
+
+char fileSystemStatus(const char *inFullName, FileStatus *outStatus) {
+    struct stat s;
+    if (stat(inFullName, &s) != 0) {
+        return false;
+    }
+    outStatus->isDirectory = S_ISDIR(s.st_mode);
+    outStatus->length = (int)s.st_size;
+    return true;
+}
+
+
+char fileSystemRemoveFile(const char *inFullName) {
+    return unlink(inFullName) == 0;
+}
+
+
+char fileSystemMakeDirectory(const char *inFullName) {
+    return mkdir(inFullName, 0777) == 0;
+}
+
+
+char fileSystemRemoveDirectory(const char *inFullName) {
+    return rmdir(inFullName) == 0;
+}
+
+
+SimpleVector<char *> *fileSystemListDirectory(const char *inFullName) {
+    DIR *dir = opendir(inFullName);
+    if (dir == NULL) {
+        return NULL;
+    }
+    SimpleVector<char *> *names = new SimpleVector<char *>();
+    struct dirent *entry;
+    while ((entry = readdir(dir)) != NULL) {
+        if (strcmp(entry->d_name, ".") == 0 || strcmp(entry->d_name, "..") == 0) {
+            continue;
+        }
+        names->push_back(stringDuplicate(entry->d_name));
+    }
+    closedir(dir);
+
+    // The order readdir yields differs between file systems; content that loads in
+    // listing order must load the same everywhere.
+    if (names->size() > 1) {
+        qsort(names->getElement(0), names->size(), sizeof(char *), compareNames);
+    }
+    return names;
+}
+
+
+FILE *fileSystemOpen(const char *inFullName, const char *inMode) {
+    // POSIX has no text mode: reads in text mode translate in fileSystemReadText.
+    const char *mode = inMode;
+    if (strcmp(inMode, "r") == 0) {
+        mode = "rb";
+    }
+    return fopen(inFullName, mode);
+}
+
+
+long fileSystemReadText(FILE *inFile, unsigned char *inBuffer, long inNumBytes) {
+    long delivered = 0;
+    while (delivered < inNumBytes) {
+        long wanted = inNumBytes - delivered;
+        long got = (long)fread(&(inBuffer[delivered]), 1, wanted, inFile);
+        if (got == 0) {
+            break;
+        }
+        unsigned char *chunk = &(inBuffer[delivered]);
+        char endsInCR = (chunk[got - 1] == '\r');
+        long kept = dropCarriageReturns(chunk, got);
+
+        if (endsInCR) {
+            int next = getc(inFile);
+            if (next == '\n') {
+                chunk[kept - 1] = '\n';
+            }
+            else if (next != EOF) {
+                ungetc(next, inFile);
+            }
+        }
+        delivered += kept;
+        if (got < wanted) {
+            break;
+        }
+    }
+    return delivered;
+}
