@@ -1,0 +1,2 @@
+# The reference digest comes from the system's OpenSSL.
+target_link_libraries(${name} PRIVATE crypto)
