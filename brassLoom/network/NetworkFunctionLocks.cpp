@@ -1,0 +1,9 @@
+#include "brassLoom/network/NetworkFunctionLocks.h"
+
+namespace {
+NetworkFunctionLocks sLocks;
+}
+
+NetworkFunctionLocks *networkFunctionLocks() {
+    return &sLocks;
+}
