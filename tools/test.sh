@@ -12,7 +12,10 @@ cmake --build build/test -j"$jobs"
 
 bash tools/fuzz.sh
 
-export SDL_AUDIODRIVER=dummy
+# The sanitizers' options and the test environment (ctest passes only one variable per test).
+export SDL_AUDIODRIVER=dummy SDL_STDIO_REDIRECT=0
+export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 if [ -n "${DISPLAY:-}" ] && [ -z "${CI:-}" ]; then
     ctest --test-dir build/test -j"$jobs" --output-on-failure
 else
