@@ -1,0 +1,151 @@
+// Sprites of the shell: making them from images and bytes, loading them from TGA files, and
+// drawing them.
+
+#include "brassLoom/game/gameGraphics.h"
+
+#include "brassLoom/game/platforms/openGL/SpriteGL.h"
+#include "brassLoom/graphics/Image.h"
+#include "brassLoom/graphics/RawRGBAImage.h"
+#include "brassLoom/graphics/tgaFiles.h"
+
+#include <GL/gl.h>
+
+#include <stdio.h>
+
+namespace {
+
+double numSpritesDrawn = 0;
+
+SpriteGL *asSprite(SpriteHandle inSprite) {
+    return (SpriteGL *)inSprite;
+}
+
+SpriteHandle spriteFromRaw(RawRGBAImage *inRawImage) {
+    if (inRawImage->mNumChannels != 4) {
+        printf("Sprite not a 4-channel image, failed to load.\n");
+        return NULL;
+    }
+    return fillSprite(inRawImage->mRGBABytes, inRawImage->mWidth, inRawImage->mHeight);
+}
+
+SpriteHandle loadSpriteFrom(const char *inTGAFileName, bool inTransparentLowerLeftCorner,
+                            bool inGraphicsFolder) {
+    SpriteHandle sprite = NULL;
+    bool read = false;
+    if (inTransparentLowerLeftCorner) {
+        Image *image = inGraphicsFolder ? readTGAFile(inTGAFileName)
+                                        : readTGAFileBase(inTGAFileName);
+        if (image != NULL) {
+            read = true;
+            sprite = fillSprite(image, true);
+            delete image;
+        }
+    } else {
+        RawRGBAImage *raw = inGraphicsFolder ? readTGAFileRaw(inTGAFileName)
+                                             : readTGAFileRawBase(inTGAFileName);
+        if (raw != NULL) {
+            read = true;
+            sprite = spriteFromRaw(raw);
+            delete raw;
+        }
+    }
+    if (!read) {
+        if (inGraphicsFolder) {
+            printf("Failed to load sprite from graphics/%s\n", inTGAFileName);
+        } else {
+            printf("Failed to load sprite from %s\n", inTGAFileName);
+        }
+    }
+    return sprite;
+}
+
+}  // namespace
+
+SpriteHandle fillSprite(Image *inImage, bool inTransparentLowerLeftCorner) {
+    return new SpriteGL(inImage, inTransparentLowerLeftCorner, 1, 1, getTransparentCroppingOn());
+}
+
+SpriteHandle fillSprite(unsigned char *inRGBA, unsigned int inWidth, unsigned int inHeight) {
+    return new SpriteGL(false, inRGBA, inWidth, inHeight, 1, 1, getTransparentCroppingOn());
+}
+
+SpriteHandle fillSprite(RawRGBAImage *inRawImage) {
+    return spriteFromRaw(inRawImage);
+}
+
+SpriteHandle fillSpriteAlphaOnly(unsigned char *inA, unsigned int inWidth,
+                                 unsigned int inHeight) {
+    return new SpriteGL(true, inA, inWidth, inHeight, 1, 1, getTransparentCroppingOn());
+}
+
+SpriteHandle loadSprite(const char *inTGAFileName, bool inTransparentLowerLeftCorner) {
+    return loadSpriteFrom(inTGAFileName, inTransparentLowerLeftCorner, true);
+}
+
+SpriteHandle loadSpriteBase(const char *inTGAFileName, bool inTransparentLowerLeftCorner) {
+    return loadSpriteFrom(inTGAFileName, inTransparentLowerLeftCorner, false);
+}
+
+void freeSprite(SpriteHandle inSprite) {
+    delete asSprite(inSprite);
+}
+
+int getSpriteWidth(SpriteHandle inSprite) {
+    return asSprite(inSprite)->getWidth();
+}
+
+int getSpriteHeight(SpriteHandle inSprite) {
+    return asSprite(inSprite)->getHeight();
+}
+
+void setSpriteCenterOffset(SpriteHandle inSprite, doublePair inOffset) {
+    asSprite(inSprite)->setCenterOffset(inOffset);
+}
+
+void drawSprite(SpriteHandle inSprite, doublePair inCenter, double inZoom, double inRotation,
+                bool inFlipH) {
+    asSprite(inSprite)->draw(0, inCenter, inZoom, inRotation, inFlipH);
+    numSpritesDrawn += 1;
+}
+
+void drawSprite(SpriteHandle inSprite, doublePair inCenter, FloatColor inCornerColors[4],
+                double inZoom, double inRotation, bool inFlipH) {
+    asSprite(inSprite)->draw(0, inCenter, inZoom, inRotation, inFlipH, inCornerColors);
+    numSpritesDrawn += 1;
+}
+
+void drawSprite(SpriteHandle inSprite, doublePair inCornerPos[4], FloatColor inCornerColors[4]) {
+    asSprite(inSprite)->draw(0, inCornerPos, inCornerColors);
+}
+
+void drawSpriteAlphaOnly(SpriteHandle inSprite, doublePair inCenter, double inZoom,
+                         double inRotation, bool inFlipH) {
+    // Colour from the draw colour alone, alpha from texture times draw colour.
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
+    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_REPLACE);
+    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_RGB, GL_PRIMARY_COLOR);
+    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_RGB, GL_SRC_COLOR);
+    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA, GL_MODULATE);
+    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_ALPHA, GL_TEXTURE);
+    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_ALPHA, GL_SRC_ALPHA);
+    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE1_ALPHA, GL_PRIMARY_COLOR);
+    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND1_ALPHA, GL_SRC_ALPHA);
+    drawSprite(inSprite, inCenter, inZoom, inRotation, inFlipH);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+}
+
+void startCountingSpritesDrawn() {
+    numSpritesDrawn = 0;
+}
+
+double endCountingSpritesDrawn() {
+    return numSpritesDrawn;
+}
+
+void startCountingSpritePixelsDrawn() {
+    SpriteGL::startCountingPixels();
+}
+
+double endCountingSpritePixelsDrawn() {
+    return SpriteGL::stopCountingPixels();
+}
