@@ -1,0 +1,430 @@
+// The whole client, end to end: a recorded run driven by real input events on a display of
+// its own, then the playback of that recording.
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/TempDir.h"
+
+// After everything else: the X headers define macros (None, Bool, True) that collide with
+// names in other headers.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+
+extern char **environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readFile(const std::string &inPath) {
+    std::ifstream in(inPath, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void sleepMs(int inMs) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(inMs));
+}
+
+// A child process with its own environment, ended by its id when the test is done with it.
+class Child {
+    public:
+        Child() : mPid(-1) {}
+        ~Child() { kill9(); }
+
+        bool start(const std::vector<std::string> &inArgs, const std::vector<std::string> &inEnv,
+                   const std::string &inWorkDir, posix_spawn_file_actions_t *inActions = nullptr) {
+            std::vector<char *> argv;
+            for (const std::string &a : inArgs) {
+                argv.push_back(const_cast<char *>(a.c_str()));
+            }
+            argv.push_back(nullptr);
+            std::vector<char *> envp;
+            for (const std::string &e : inEnv) {
+                envp.push_back(const_cast<char *>(e.c_str()));
+            }
+            envp.push_back(nullptr);
+            std::string old = fs::current_path().string();
+            if (!inWorkDir.empty()) {
+                fs::current_path(inWorkDir);
+            }
+            int r = posix_spawnp(&mPid, argv[0], inActions, nullptr, argv.data(), envp.data());
+            fs::current_path(old);
+            if (r != 0) {
+                mPid = -1;
+            }
+            return r == 0;
+        }
+
+        // The exit status, or -1 when it did not exit normally within the time.
+        int waitForExit(int inSeconds) {
+            for (int i = 0; i < inSeconds * 10 && mPid > 0; i++) {
+                int status = 0;
+                pid_t r = waitpid(mPid, &status, WNOHANG);
+                if (r == mPid) {
+                    mPid = -1;
+                    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+                }
+                sleepMs(100);
+            }
+            return -1;
+        }
+
+        bool running() {
+            return mPid > 0 && waitpid(mPid, nullptr, WNOHANG) == 0;
+        }
+
+        void kill9() {
+            if (mPid > 0) {
+                kill(mPid, SIGKILL);
+                waitpid(mPid, nullptr, 0);
+                mPid = -1;
+            }
+        }
+
+    private:
+        pid_t mPid;
+};
+
+// The environment of this process with some names replaced or removed (a value of nullptr).
+std::vector<std::string> environmentWith(
+    const std::vector<std::pair<std::string, const char *>> &inChanges) {
+    std::vector<std::string> env;
+    for (char **e = environ; *e != nullptr; e++) {
+        std::string entry = *e;
+        std::string name = entry.substr(0, entry.find('='));
+        bool changed = false;
+        for (const auto &c : inChanges) {
+            changed = changed || c.first == name;
+        }
+        if (!changed) {
+            env.push_back(entry);
+        }
+    }
+    for (const auto &c : inChanges) {
+        if (c.second != nullptr) {
+            env.push_back(c.first + "=" + c.second);
+        }
+    }
+    return env;
+}
+
+// The X server's test extension, loaded at run time (only its library is installed).
+struct FakeInput {
+    typedef int (*KeyFn)(Display *, unsigned int, int, unsigned long);
+    typedef int (*ButtonFn)(Display *, unsigned int, int, unsigned long);
+    typedef int (*MotionFn)(Display *, int, int, int, unsigned long);
+    void *library = nullptr;
+    KeyFn key = nullptr;
+    ButtonFn button = nullptr;
+    MotionFn motion = nullptr;
+
+    bool load() {
+        library = dlopen("libXtst.so.6", RTLD_NOW);
+        if (library == nullptr) {
+            return false;
+        }
+        key = (KeyFn)dlsym(library, "XTestFakeKeyEvent");
+        button = (ButtonFn)dlsym(library, "XTestFakeButtonEvent");
+        motion = (MotionFn)dlsym(library, "XTestFakeMotionEvent");
+        return key != nullptr && button != nullptr && motion != nullptr;
+    }
+    ~FakeInput() {
+        if (library != nullptr) {
+            dlclose(library);
+        }
+    }
+};
+
+Window findWindowNamed(Display *inDisplay, Window inParent, const char *inName) {
+    Window root, parent;
+    Window *children = nullptr;
+    unsigned int numChildren = 0;
+    if (!XQueryTree(inDisplay, inParent, &root, &parent, &children, &numChildren)) {
+        return 0;
+    }
+    Window found = 0;
+    for (unsigned int i = 0; i < numChildren && found == 0; i++) {
+        char *name = nullptr;
+        if (XFetchName(inDisplay, children[i], &name) && name != nullptr) {
+            if (std::string(name) == inName) {
+                found = children[i];
+            }
+            XFree(name);
+        }
+        if (found == 0) {
+            found = findWindowNamed(inDisplay, children[i], inName);
+        }
+    }
+    if (children != nullptr) {
+        XFree(children);
+    }
+    return found;
+}
+
+// The lines of the log that record what reached the game's input hooks, without times.
+std::vector<std::string> gameInputLines(const std::string &inLog) {
+    std::vector<std::string> lines;
+    std::istringstream in(inLog);
+    std::string line;
+    while (std::getline(in, line)) {
+        size_t at = line.find("Game got ");
+        if (at != std::string::npos) {
+            lines.push_back(line.substr(at));
+        }
+    }
+    return lines;
+}
+
+// The first file of a folder whose name starts with the prefix, or "".
+std::string firstFileIn(const std::string &inFolder, const std::string &inPrefix) {
+    std::error_code ec;
+    for (const auto &entry : fs::directory_iterator(inFolder, ec)) {
+        std::string name = entry.path().filename().string();
+        if (name.rfind(inPrefix, 0) == 0) {
+            return entry.path().string();
+        }
+    }
+    return "";
+}
+
+class ClientEndToEnd : public ::testing::Test {
+    protected:
+        void SetUp() override {
+            ASSERT_TRUE(mInput.load()) << "the X test extension library is missing";
+            startDisplay();
+            ASSERT_FALSE(mDisplayName.empty()) << "no display could be started";
+            makeGameFolder();
+        }
+
+        void TearDown() override {
+            if (mDisplay != nullptr) {
+                XCloseDisplay(mDisplay);
+            }
+            mXServer.kill9();
+        }
+
+        void startDisplay() {
+            int fds[2];
+            ASSERT_EQ(pipe(fds), 0);
+            posix_spawn_file_actions_t actions;
+            posix_spawn_file_actions_init(&actions);
+            posix_spawn_file_actions_addclose(&actions, fds[0]);
+            std::string fd = std::to_string(fds[1]);
+            bool started = mXServer.start(
+                {"Xvfb", "-displayfd", fd, "-screen", "0", "1280x720x24", "-nolisten", "tcp"},
+                environmentWith({}), "", &actions);
+            posix_spawn_file_actions_destroy(&actions);
+            close(fds[1]);
+            ASSERT_TRUE(started);
+            std::string number;
+            char c;
+            while (read(fds[0], &c, 1) == 1 && c != '\n') {
+                number += c;
+            }
+            close(fds[0]);
+            if (number.empty()) {
+                return;
+            }
+            mDisplayName = ":" + number;
+            mDisplay = XOpenDisplay(mDisplayName.c_str());
+            ASSERT_NE(mDisplay, nullptr);
+        }
+
+        void makeGameFolder() {
+            mGame = mDir.file("game");
+            fs::create_directories(mGame);
+            for (const char *folder : {"settings", "languages", "graphics"}) {
+                fs::copy(sourcePath(std::string("data/") + folder), mGame + "/" + folder,
+                         fs::copy_options::recursive);
+            }
+            fs::copy_file(sourcePath("data/language.txt"), mGame + "/language.txt");
+            fs::copy_file(TANDREL_PROGRAM_PATH, mGame + "/Tandrel");
+            fs::permissions(mGame + "/Tandrel", fs::perms::owner_all, fs::perm_options::add);
+            // A 1280 x 720 window, recorded, with the frame-rate decision already stored.
+            setSetting("fullscreen", "0");
+            setSetting("useLargestWindow", "0");
+            setSetting("screenWidth", "1280");
+            setSetting("screenHeight", "720");
+            setSetting("recordGame", "1");
+            setSetting("targetFrameRate", "60");
+            setSetting("countingOnVsync", "0");
+            setSetting("hidePlaybackDisplay", "1");
+        }
+
+        void setSetting(const std::string &inKey, const std::string &inValue) {
+            std::ofstream(mGame + "/settings/" + inKey + ".ini") << inValue;
+        }
+
+        bool startClient(const char *inVideoDriver = nullptr) {
+            std::vector<std::string> env = environmentWith(
+                {{"DISPLAY", mDisplayName.c_str()}, {"SDL_STDIO_REDIRECT", nullptr},
+                 {"SDL_AUDIODRIVER", "dummy"}, {"SDL_VIDEODRIVER", inVideoDriver}});
+            return mClient.start({mGame + "/Tandrel"}, env, mGame);
+        }
+
+        // Waits until the window is up and the game has drawn a full batch of frames.
+        Window waitForGameFrames() {
+            Window w = 0;
+            for (int i = 0; i < 600; i++) {
+                if (w == 0) {
+                    w = findWindowNamed(mDisplay, DefaultRootWindow(mDisplay), "Tandrel");
+                }
+                if (w != 0 &&
+                    readFile(mGame + "/stdout.txt").find("Frame rate =") != std::string::npos) {
+                    return w;
+                }
+                if (!mClient.running()) {
+                    return 0;
+                }
+                sleepMs(100);
+            }
+            return 0;
+        }
+
+        void tapKey(KeySym inKey, bool inShift = false) {
+            KeyCode shift = XKeysymToKeycode(mDisplay, XK_Shift_L);
+            KeyCode code = XKeysymToKeycode(mDisplay, inKey);
+            if (inShift) {
+                mInput.key(mDisplay, shift, True, 0);
+            }
+            mInput.key(mDisplay, code, True, 0);
+            XSync(mDisplay, False);
+            sleepMs(150);
+            mInput.key(mDisplay, code, False, 0);
+            if (inShift) {
+                mInput.key(mDisplay, shift, False, 0);
+            }
+            XSync(mDisplay, False);
+            sleepMs(300);
+        }
+
+        void playScript(Window inWindow) {
+            XSetInputFocus(mDisplay, inWindow, RevertToParent, CurrentTime);
+            XSync(mDisplay, False);
+            sleepMs(300);
+            mInput.motion(mDisplay, 0, 400, 300, 0);
+            XSync(mDisplay, False);
+            sleepMs(300);
+            mInput.motion(mDisplay, 0, 640, 360, 0);
+            XSync(mDisplay, False);
+            sleepMs(300);
+            mInput.button(mDisplay, 1, True, 0);
+            XSync(mDisplay, False);
+            sleepMs(150);
+            mInput.button(mDisplay, 1, False, 0);
+            XSync(mDisplay, False);
+            sleepMs(300);
+            tapKey(XK_equal);
+            sleepMs(500);
+            // Escape pauses; "%" on the pause screen quits.
+            tapKey(XK_Escape);
+            tapKey(XK_5, true);
+        }
+
+        TempDir mDir;
+        std::string mGame;
+        Child mXServer;
+        Child mClient;
+        std::string mDisplayName;
+        Display *mDisplay = nullptr;
+        FakeInput mInput;
+};
+
+void expectLinesInOrder(const std::string &inLog, const std::vector<std::string> &inLines) {
+    size_t at = 0;
+    for (const std::string &line : inLines) {
+        size_t found = inLog.find(line, at);
+        EXPECT_NE(found, std::string::npos) << "missing or out of order: " << line;
+        if (found != std::string::npos) {
+            at = found + line.size();
+        }
+    }
+}
+
+int tgaWidth(const std::string &inBytes) {
+    return inBytes.size() < 18 ? -1 : (unsigned char)inBytes[12] | (unsigned char)inBytes[13] << 8;
+}
+
+int tgaHeight(const std::string &inBytes) {
+    return inBytes.size() < 18 ? -1 : (unsigned char)inBytes[14] | (unsigned char)inBytes[15] << 8;
+}
+
+}  // namespace
+
+TEST_F(ClientEndToEnd, RecordedRunAndItsPlayback) {
+    // The recorded run.
+    ASSERT_TRUE(startClient());
+    Window window = waitForGameFrames();
+    ASSERT_NE(window, 0u) << "the client never showed its game frames\n"
+                          << readFile(mGame + "/log.txt");
+    playScript(window);
+    ASSERT_EQ(mClient.waitForExit(60), 0) << readFile(mGame + "/log.txt")
+                                          << readFile(mGame + "/stderr.txt");
+
+    std::string log = readFile(mGame + "/log.txt");
+    expectLinesInOrder(log, {"New game starting up", "Target game image size:  1280x720",
+                             "Recording game into file", "Game got pointer down at (0.00, 0.00)",
+                             "Game got pointer up at (0.00, 0.00)", "Game got key down 61",
+                             "exiting...", "exiting: calling SDL_CloseAudio",
+                             "exiting: Deleting sceneHandler", "Freeing sound sprites",
+                             "exiting: freeing frameDrawer", "exiting: Deleting screen",
+                             "exiting: freeing drawString", "exiting: calling SDL_Quit()",
+                             "exiting: deleting screenShotPrefix", "exiting: Done."});
+    EXPECT_NE(readFile(mGame + "/stdout.txt").find("Frame rate ="), std::string::npos);
+    EXPECT_FALSE(fs::exists(mGame + "/testWrite.txt"));
+
+    std::string recording = firstFileIn(mGame + "/recordedGames", "recordedGame");
+    ASSERT_FALSE(recording.empty()) << "no recording was made";
+    std::string shotPath = firstFileIn(mGame + "/screenShots", "screen");
+    ASSERT_FALSE(shotPath.empty()) << "no screenshot was taken";
+    std::string shot = readFile(shotPath);
+    EXPECT_EQ(tgaWidth(shot), 1280);
+    EXPECT_EQ(tgaHeight(shot), 720);
+    std::vector<std::string> recordedInput = gameInputLines(log);
+    ASSERT_FALSE(recordedInput.empty());
+
+    // The playback of that recording, with no input at all: the recorded quit keys end it.
+    fs::create_directories(mGame + "/playbackGame");
+    fs::rename(recording, mGame + "/playbackGame/" + fs::path(recording).filename().string());
+    fs::remove_all(mGame + "/screenShots");
+    fs::rename(mGame + "/log.txt", mGame + "/recordedRunLog.txt");
+    ASSERT_TRUE(startClient());
+    ASSERT_EQ(mClient.waitForExit(90), 0) << readFile(mGame + "/log.txt")
+                                          << readFile(mGame + "/stderr.txt");
+
+    std::string playbackLog = readFile(mGame + "/log.txt");
+    expectLinesInOrder(playbackLog, {"Playing back game from file",
+                                     "Using frame rate from recording file:  60 fps",
+                                     "exiting: Done."});
+    EXPECT_EQ(gameInputLines(playbackLog), recordedInput);
+    std::string playbackShotPath = firstFileIn(mGame + "/screenShots", "screen");
+    ASSERT_FALSE(playbackShotPath.empty()) << "the playback took no screenshot";
+    EXPECT_TRUE(readFile(playbackShotPath) == shot) << "the played-back screenshot differs";
+}
+
+TEST_F(ClientEndToEnd, FailedStartOfSDLEndsWithAnErrorStatus) {
+    ASSERT_TRUE(startClient("noSuchDriver"));
+    EXPECT_EQ(mClient.waitForExit(60), 1);
+    std::string log = readFile(mGame + "/log.txt");
+    expectLinesInOrder(log, {"New game starting up", "Couldn't initialize SDL: "});
+    EXPECT_NE(readFile(mGame + "/stderr.txt").find("Couldn't initialize SDL"), std::string::npos);
+    EXPECT_EQ(log.find("exiting..."), std::string::npos);
+}
