@@ -11,6 +11,7 @@ cmake -S . -B build/test -DTANDREL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug >/dev/nu
 cmake --build build/test -j"$jobs"
 
 bash tools/fuzz.sh
+bash tools/tsanAudioTests.sh
 
 # The sanitizers' options and the test environment (ctest passes only one variable per test).
 export SDL_AUDIODRIVER=dummy SDL_STDIO_REDIRECT=0
