@@ -10,8 +10,8 @@
 #include "brassLoom/util/SettingsManager.h"
 #include "brassLoom/util/SimpleVector.h"
 #include "brassLoom/util/stringUtils.h"
-#include "gameSource/biomeListStandIn.h"
 #include "gameSource/groundTileImages.h"
+#include "gameSource/objectQueries.h"
 
 GroundSpriteSet **groundSprites = NULL;
 int groundSpritesArraySize = 0;

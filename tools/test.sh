@@ -15,6 +15,9 @@ bash tools/tsanAudioTests.sh
 
 # The sanitizers' options and the test environment (ctest passes only one variable per test).
 export SDL_AUDIODRIVER=dummy SDL_STDIO_REDIRECT=0
+# One rasterizer thread in Mesa: less contention with the parallel tests, and fewer threads for
+# LeakSanitizer to stop.
+export LP_NUM_THREADS=0
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 if [ -n "${DISPLAY:-}" ] && [ -z "${CI:-}" ]; then

@@ -11,11 +11,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 
 #include "brassLoom/graphics/Image.h"
 #include "brassLoom/graphics/tgaFiles.h"
-#include "gameSource/biomeListStandIn.h"
+#include "tests/gameSource/objectFixture.h"
 
 namespace {
 
@@ -53,14 +54,25 @@ class SheetFolder {
                 snprintf(file, sizeof(file), "ground/ground_%d.tga", b);
                 writeTGAFile(file, &sheet);
             }
-            int biomes[kNumSheets];
+            // The biomes to load come from the object bank: one object that names them all.
+            mkdir("objects", 0755);
+            std::string biomes;
             for (int b = 0; b < kNumSheets; b++) {
-                biomes[b] = b;
+                biomes += (b > 0 ? "," : "") + std::to_string(b);
             }
-            setStandInBiomes(biomes, kNumSheets);
+            FILE *object = fopen("objects/1.txt", "w");
+            if (object != NULL) {
+                fputs(objectFixture::fileText(objectFixture::Obj(1, "ground", biomes)).c_str(),
+                      object);
+                fclose(object);
+            }
+            mObjects = new objectFixture::LoadedBank(false);
         }
 
         ~SheetFolder() {
+            delete mObjects;
+            std::error_code ignored;
+            std::filesystem::remove_all("objects", ignored);
             clearCache();
             for (int b = 0; b < kNumSheets; b++) {
                 char file[64];
@@ -92,6 +104,7 @@ class SheetFolder {
     private:
         std::string mPath;
         char mOld[4096];
+        objectFixture::LoadedBank *mObjects;
 };
 
 void loadAllGroundSprites() {

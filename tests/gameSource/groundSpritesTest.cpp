@@ -21,8 +21,8 @@
 #include "brassLoom/graphics/tgaFiles.h"
 #include "brassLoom/io/file/File.h"
 #include "commonSource/fractalNoise.h"
-#include "gameSource/biomeListStandIn.h"
 #include "gameSource/groundTileImages.h"
+#include "tests/gameSource/objectFixture.h"
 #include "tests/support/GLTestWindow.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TgaTestBytes.h"
@@ -66,6 +66,7 @@ class GroundSprites : public ::testing::Test {
         TempDir mDir;
         ScopedChdir mChdir{mDir.path()};
         GLTestWindow mWindow{64, 64};
+        std::unique_ptr<objectFixture::LoadedBank> mObjects;
 
         void SetUp() override {
             ASSERT_TRUE(mWindow.isOpen()) << mWindow.error();
@@ -78,8 +79,15 @@ class GroundSprites : public ::testing::Test {
             }
         }
 
+        // The biomes come from the object bank: one object per biome, none for an empty list.
         void useBiomes(std::vector<int> inBiomes) {
-            setStandInBiomes(inBiomes.data(), (int)inBiomes.size());
+            std::vector<objectFixture::Obj> objects;
+            for (size_t i = 0; i < inBiomes.size(); i++) {
+                objects.emplace_back((int)i + 1, "thing " + std::to_string(i),
+                                     std::to_string(inBiomes[i]));
+            }
+            objectFixture::writeObjects(mDir, objects);
+            mObjects.reset(new objectFixture::LoadedBank(false));
         }
 
         void writeSheet(const std::string &inName, const std::string &inBytes) {
@@ -323,7 +331,7 @@ TEST_F(GroundSprites, SheetThatChangesBeforeTheSecondReadIsRefused) {
     }
 }
 
-// The project's own sheets all load, one set per biome the stand-in list names.
+// The project's own sheets all load, one set per biome the objects name.
 TEST_F(GroundSprites, ProjectContentGivesEverySheetASet) {
     const std::vector<int> biomes = {0, 1, 2, 3, 4};
     useBiomes(biomes);
