@@ -5,7 +5,7 @@
 #include <stdlib.h>
 
 #include "brassLoom/game/platforms/SDL/playbackBatchReader.h"
-#include "brassLoom/util/log/AppLog.h"
+#include "fuzz/fuzzSupport.h"
 
 namespace {
 
@@ -40,19 +40,8 @@ class CheckingSink : public PlaybackEventSink {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-    if (freopen("/dev/null", "w", stdout) == NULL) {
-        return 0;
-    }
-    AppLog::setLoggingLevel(0);
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *inData, size_t inSize) {
-    if (inSize == 0 || inSize > (size_t)1 << 20) {
-        return 0;
-    }
-    FILE *file = fmemopen((void *)inData, inSize, "r");
+    FILE *file = fuzzSupport::openInput(inData, inSize, (size_t)1 << 20);
     if (file == NULL) {
         return 0;
     }

@@ -4,15 +4,8 @@
 #include <stdint.h>
 #include <stdio.h>
 
+#include "fuzz/fuzzSupport.h"
 #include "gameSource/folderCache.h"
-
-extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-    // Every cache read prints timing lines; libFuzzer reports on standard error.
-    if (freopen("/dev/null", "w", stdout) == NULL) {
-        return 0;
-    }
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *inData, size_t inSize) {
     if (inSize < 1 || inSize > (size_t)1 << 24) {

@@ -6,24 +6,15 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include <string>
-
+#include "fuzz/fuzzSupport.h"
 #include "gameSource/objectFile.h"
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-    // Refused files and bad list lines print; libFuzzer reports on standard error.
-    if (freopen("/dev/null", "w", stdout) == NULL) {
-        return 0;
-    }
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *inData, size_t inSize) {
-    if (inSize > (size_t)1 << 20) {
+    fuzzSupport::InputText input(inData, inSize, (size_t)1 << 20);
+    if (input.text() == NULL) {
         return 0;
     }
-    std::string text((const char *)inData, inSize);
-    ObjectRecord *r = readObjectFile(text.c_str());
+    ObjectRecord *r = readObjectFile(input.text());
     if (r == NULL) {
         return 0;
     }

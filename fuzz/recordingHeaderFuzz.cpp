@@ -5,22 +5,10 @@
 #include <string.h>
 
 #include "brassLoom/game/platforms/SDL/recordingFile.h"
-#include "brassLoom/util/log/AppLog.h"
-
-extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-    // Every refused header logs a line; libFuzzer reports on standard error.
-    if (freopen("/dev/null", "w", stdout) == NULL) {
-        return 0;
-    }
-    AppLog::setLoggingLevel(0);
-    return 0;
-}
+#include "fuzz/fuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *inData, size_t inSize) {
-    if (inSize == 0 || inSize > (size_t)1 << 20) {
-        return 0;
-    }
-    FILE *file = fmemopen((void *)inData, inSize, "r");
+    FILE *file = fuzzSupport::openInput(inData, inSize, (size_t)1 << 20);
     if (file == NULL) {
         return 0;
     }

@@ -7,25 +7,16 @@
 
 #include "brassLoom/graphics/RawRGBAImage.h"
 #include "brassLoom/graphics/tgaFiles.h"
+#include "fuzz/fuzzSupport.h"
 #include "gameSource/spriteBank.h"
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-    if (freopen("/dev/null", "w", stdout) == NULL) {
-        return 0;
-    }
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *inData, size_t inSize) {
-    if (inSize > (size_t)1 << 22) {
+    fuzzSupport::InputText input(inData, inSize, (size_t)1 << 22);
+    if (input.text() == NULL) {
         return 0;
     }
-    char *text = new char[inSize + 1];
-    memcpy(text, inData, inSize);
-    text[inSize] = '\0';
     SpriteRecord *r = makeDefaultSpriteRecord(1);
-    readSpriteMetadata(r, text);
-    delete[] text;
+    readSpriteMetadata(r, input.text());
 
     RawRGBAImage *image = readTGAFileRawFromBuffer((unsigned char *)inData, (int)inSize);
     if (image != NULL) {

@@ -8,17 +8,7 @@
 #include "brassLoom/graphics/converters/TGAImageConverter.h"
 #include "brassLoom/graphics/tgaFiles.h"
 #include "brassLoom/util/ByteBufferInputStream.h"
-#include "brassLoom/util/log/AppLog.h"
-
-extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-    // Every refused input prints a line; libFuzzer reports on standard error.
-    if (freopen("/dev/null", "w", stdout) == NULL) {
-        return 0;
-    }
-    AppLog::setLoggingLevel(0);
-    return 0;
-}
-
+#include "fuzz/fuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *inData, size_t inSize) {
     if (inSize > (size_t)1 << 26) {

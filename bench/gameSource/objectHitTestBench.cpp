@@ -15,10 +15,12 @@
 #include <unistd.h>
 
 #include <fstream>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "bench/support/RatioReporter.h"
+#include "bench/support/benchFiles.h"
+#include "bench/support/quietRun.h"
 #include "gameSource/objectBank.h"
 #include "gameSource/spriteBank.h"
 
@@ -26,7 +28,6 @@ namespace {
 
 const int numPersonSprites = 40;
 const int spriteSize = 32;
-char contentFolder[64] = "";
 
 void writeFile(const std::string &inPath, const std::string &inBytes) {
     FILE *f = fopen(inPath.c_str(), "wb");
@@ -185,36 +186,6 @@ std::vector<doublePair> gridOverTheBody() {
     return points;
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
-    public:
-        RatioReporter() : benchmark::ConsoleReporter(OO_Tabular) {}
-        void ReportRuns(const std::vector<Run> &inRuns) override {
-            for (const Run &r : inRuns) {
-                mTimes[r.run_name.function_name] = r.GetAdjustedCPUTime();
-            }
-            ConsoleReporter::ReportRuns(inRuns);
-        }
-        void Finalize() override {
-            ConsoleReporter::Finalize();
-            double floor = mTimes["BM_HitMapLookupsFloor"];
-            if (floor <= 0) {
-                return;
-            }
-            std::ostream &out = GetOutputStream();
-            for (auto &t : mTimes) {
-                char line[160];
-                snprintf(line, sizeof(line),
-                         "%-28s %8.2f x the floor of one hit-map lookup per sprite\n",
-                         t.first.c_str(), t.second / floor);
-                out << line;
-            }
-            out.flush();
-        }
-
-    private:
-        std::map<std::string, double> mTimes;
-};
-
 }  // namespace
 
 static void BM_ClosestPartOfClothedPerson(benchmark::State &state) {
@@ -264,30 +235,19 @@ int main(int argc, char **argv) {
         printf("No GL window (%s): hit test benchmarks skipped\n", SDL_GetError());
         return 0;
     }
-    snprintf(contentFolder, sizeof(contentFolder), "/tmp/objectHitTestBenchXXXXXX");
-    if (mkdtemp(contentFolder) == NULL || chdir(contentFolder) != 0) {
+    std::string contentFolder = benchFiles::makeScratchFolder("/tmp/objectHitTestBenchXXXXXX");
+    if (contentFolder.empty() || chdir(contentFolder.c_str()) != 0) {
         return 1;
     }
-    // The loaders print a line or two: they go to /dev/null, the table to the terminal.
-    fflush(stdout);
-    char tablePath[32];
-    snprintf(tablePath, sizeof(tablePath), "/dev/fd/%d", dup(fileno(stdout)));
-    std::ofstream table(tablePath);
-    if (freopen("/dev/null", "w", stdout) == NULL) {
+    std::ofstream table;
+    if (!quietRun::sendStdoutToNull(table)) {
         return 1;
     }
     loadSprites(ClothedPerson().numSpritesInAll());
-    RatioReporter reporter;
-    reporter.SetOutputStream(&table);
-    reporter.SetErrorStream(&table);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    RatioReporter reporter("BM_HitMapLookupsFloor", "the floor of one hit-map lookup per sprite",
+                           28, RatioReporter::cpuTime);
+    quietRun::runReportingTo(reporter, table);
     freeSpriteBank();
     SDL_Quit();
-    char command[128];
-    snprintf(command, sizeof(command), "rm -rf %s", contentFolder);
-    if (system(command) != 0) {
-        table << "Could not remove " << contentFolder << "\n";
-    }
     return 0;
 }

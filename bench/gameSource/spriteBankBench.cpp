@@ -14,9 +14,11 @@
 #include <unistd.h>
 
 #include <fstream>
-#include <map>
 #include <string>
 
+#include "bench/support/RatioReporter.h"
+#include "bench/support/benchFiles.h"
+#include "bench/support/quietRun.h"
 #include "brassLoom/formats/zipCompress.h"
 #include "brassLoom/game/gameHooks.h"
 #include "brassLoom/io/file/File.h"
@@ -25,7 +27,6 @@
 namespace {
 
 const int numSprites = 3000;
-char contentFolder[64] = "";
 
 void loadBank() {
     char rebuilding = false;
@@ -94,37 +95,6 @@ long inflateBinCache() {
     return total;
 }
 
-// Prints each benchmark's time as a multiple of the floor's after the usual table.
-class RatioReporter : public benchmark::ConsoleReporter {
-    public:
-        RatioReporter() : benchmark::ConsoleReporter(OO_Tabular) {}
-        void ReportRuns(const std::vector<Run> &inRuns) override {
-            for (const Run &r : inRuns) {
-                mTimes[r.run_name.function_name] = r.GetAdjustedRealTime();
-            }
-            ConsoleReporter::ReportRuns(inRuns);
-        }
-        void Finalize() override {
-            ConsoleReporter::Finalize();
-            double floor = mTimes["BM_CacheFilesReadAndInflate"];
-            if (floor <= 0) {
-                return;
-            }
-            std::ostream &out = GetOutputStream();
-            for (auto &t : mTimes) {
-                char line[160];
-                snprintf(line, sizeof(line),
-                         "%-32s %8.2f x the floor of reading and inflating the caches\n",
-                         t.first.c_str(), t.second / floor);
-                out << line;
-            }
-            out.flush();
-        }
-
-    private:
-        std::map<std::string, double> mTimes;
-};
-
 }  // namespace
 
 static void BM_SpriteBankLoadCold(benchmark::State &state) {
@@ -172,35 +142,26 @@ int main(int argc, char **argv) {
         printf("No GL window (%s): sprite bank benchmarks skipped\n", SDL_GetError());
         return 0;
     }
-    snprintf(contentFolder, sizeof(contentFolder), "/tmp/spriteBankBenchXXXXXX");
-    if (mkdtemp(contentFolder) == NULL) {
+    std::string contentFolder = benchFiles::makeScratchFolder("/tmp/spriteBankBenchXXXXXX");
+    if (contentFolder.empty()) {
         return 1;
     }
     char command[512];
     snprintf(command, sizeof(command),
              "/usr/bin/python3 %s/tools/makeSyntheticContent.py %s --sprites %d",
-             TANDREL_SOURCE_DIR, contentFolder, numSprites);
-    if (system(command) != 0 || chdir(contentFolder) != 0) {
+             TANDREL_SOURCE_DIR, contentFolder.c_str(), numSprites);
+    if (system(command) != 0 || chdir(contentFolder.c_str()) != 0) {
         printf("Could not generate the synthetic content with: %s\n", command);
         return 1;
     }
-    // The loader prints a few lines per load: they go to /dev/null, the table to the terminal.
-    fflush(stdout);
-    char tablePath[32];
-    snprintf(tablePath, sizeof(tablePath), "/dev/fd/%d", dup(fileno(stdout)));
-    std::ofstream table(tablePath);
-    if (freopen("/dev/null", "w", stdout) == NULL) {
+    std::ofstream table;
+    if (!quietRun::sendStdoutToNull(table)) {
         return 1;
     }
-    RatioReporter reporter;
-    reporter.SetOutputStream(&table);
-    reporter.SetErrorStream(&table);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    RatioReporter reporter("BM_CacheFilesReadAndInflate",
+                           "the floor of reading and inflating the caches", 32,
+                           RatioReporter::realTime);
+    quietRun::runReportingTo(reporter, table);
     SDL_Quit();
-    snprintf(command, sizeof(command), "rm -rf %s", contentFolder);
-    if (system(command) != 0) {
-        table << "Could not remove " << contentFolder << "\n";
-    }
     return 0;
 }

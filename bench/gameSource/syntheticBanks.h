@@ -20,6 +20,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/support/benchFiles.h"
+#include "bench/support/quietRun.h"
 #include "brassLoom/formats/zipCompress.h"
 #include "gameSource/categoryBank.h"
 #include "gameSource/objectBank.h"
@@ -38,24 +40,15 @@ inline std::string &root() {
     return path;
 }
 
-inline void removeRoot() {
-    if (!root().empty()) {
-        std::error_code ignored;
-        std::filesystem::remove_all(root(), ignored);
-    }
-}
-
 // Makes the set in its own folder on the first call for that size and enters the folder;
 // false when the generator failed.
 inline bool enter(SetSize inSize) {
     static std::map<std::string, bool> made;
     if (root().empty()) {
-        char pattern[] = "/tmp/tandrelBanksXXXXXX";
-        if (mkdtemp(pattern) == NULL) {
+        root() = benchFiles::makeScratchFolder("/tmp/tandrelBanksXXXXXX");
+        if (root().empty()) {
             return false;
         }
-        root() = pattern;
-        atexit(removeRoot);
     }
     std::string name = std::to_string(inSize.objects) + "_" + std::to_string(inSize.categories) +
                        "_" + std::to_string(inSize.transitions);
@@ -121,20 +114,7 @@ inline int countTransitions() {
     return (int)listed.size();
 }
 
-inline std::vector<unsigned char> readFile(const std::string &inPath) {
-    std::vector<unsigned char> bytes;
-    FILE *f = fopen(inPath.c_str(), "rb");
-    if (f == NULL) {
-        return bytes;
-    }
-    unsigned char buffer[65536];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof(buffer), f)) > 0) {
-        bytes.insert(bytes.end(), buffer, buffer + n);
-    }
-    fclose(f);
-    return bytes;
-}
+using benchFiles::readFile;
 
 // Reads a text folder cache ("raw compressed " then zlib data) and inflates it: what any load
 // from that cache must at least do. Returns the raw length, or -1 when it does not parse.
@@ -184,17 +164,12 @@ inline int readAndDeflateFolder(const char *inFolder) {
 // terminal.
 inline int runQuietly(int inArgc, char **inArgv) {
     benchmark::Initialize(&inArgc, inArgv);
-    fflush(stdout);
-    std::string tablePath = "/dev/fd/" + std::to_string(dup(fileno(stdout)));
-    std::ofstream table(tablePath);
-    if (freopen("/dev/null", "w", stdout) == NULL) {
+    std::ofstream table;
+    if (!quietRun::sendStdoutToNull(table)) {
         return 1;
     }
     benchmark::ConsoleReporter reporter;
-    reporter.SetOutputStream(&table);
-    reporter.SetErrorStream(&table);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    quietRun::runReportingTo(reporter, table);
     return 0;
 }
 

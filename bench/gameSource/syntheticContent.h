@@ -10,10 +10,10 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "bench/support/benchFiles.h"
 #include "brassLoom/formats/zipCompress.h"
 
 namespace syntheticContent {
@@ -23,22 +23,13 @@ inline std::string &folder() {
     return path;
 }
 
-inline void removeFolder() {
-    if (!folder().empty()) {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder(), ignored);
-    }
-}
-
 // Makes the folder on the first call and enters it; false when the generator failed.
 inline bool enter(int inNumSounds, int inNumAnimations) {
     if (folder().empty()) {
-        char pattern[] = "/tmp/tandrelContentXXXXXX";
-        if (mkdtemp(pattern) == NULL) {
+        folder() = benchFiles::makeScratchFolder("/tmp/tandrelContentXXXXXX");
+        if (folder().empty()) {
             return false;
         }
-        folder() = pattern;
-        atexit(removeFolder);
         std::string command = "python3 '" + std::string(TANDREL_SOURCE_DIR) +
                               "/tools/makeSoundsAndAnimations.py' --synthetic '" + folder() +
                               "' " + std::to_string(inNumSounds) + " " +
@@ -50,20 +41,7 @@ inline bool enter(int inNumSounds, int inNumAnimations) {
     return chdir(folder().c_str()) == 0;
 }
 
-inline std::vector<unsigned char> readFile(const std::string &inPath) {
-    std::vector<unsigned char> bytes;
-    FILE *f = fopen(inPath.c_str(), "rb");
-    if (f == NULL) {
-        return bytes;
-    }
-    unsigned char buffer[65536];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof(buffer), f)) > 0) {
-        bytes.insert(bytes.end(), buffer, buffer + n);
-    }
-    fclose(f);
-    return bytes;
-}
+using benchFiles::readFile;
 
 // Reads a binary folder cache file and inflates every record: what any load from that cache
 // must at least do. Returns the number of raw bytes, or -1 when the file does not parse.

@@ -35,6 +35,14 @@ void replaceString(char **ioStored, const char *inValue) {
     *ioStored = copy;
 }
 
+// inValue, or a new copy of inDefault when there is no value.
+char *orCopyOf(char *inValue, const char *inDefault) {
+    if (inValue == NULL) {
+        return stringDuplicate(inDefault);
+    }
+    return inValue;
+}
+
 void freeTokens(SimpleVector<char *> *inTokens) {
     inTokens->deallocateStringElements();
     delete inTokens;
@@ -59,6 +67,23 @@ bool scanFirstToken(const char *inSettingName, const char *inFormat, T *outValue
     bool found = (sscanf(token, inFormat, outValue) == 1);
     delete [] token;
     return found;
+}
+
+// The first token parsed with the scanf format, or 0 when it does not parse; *outFound says
+// which.
+template <typename T>
+T scanOrZero(const char *inSettingName, const char *inFormat, char *outFound) {
+    T value = 0;
+    *outFound = scanFirstToken(inSettingName, inFormat, &value);
+    return *outFound ? value : 0;
+}
+
+// The same, or inDefaultValue when it does not parse.
+template <typename T>
+T scanOrDefault(const char *inSettingName, const char *inFormat, T inDefaultValue) {
+    char found;
+    T value = scanOrZero<T>(inSettingName, inFormat, &found);
+    return found ? value : inDefaultValue;
 }
 
 template <typename T>
@@ -136,11 +161,7 @@ char *SettingsManager::getSettingContents(const char *inSettingName) {
 
 char *SettingsManager::getSettingContents(const char *inSettingName,
                                           const char *inDefaultValue) {
-    char *contents = getSettingContents(inSettingName);
-    if (contents == NULL) {
-        return stringDuplicate(inDefaultValue);
-    }
-    return contents;
+    return orCopyOf(getSettingContents(inSettingName), inDefaultValue);
 }
 
 SimpleVector<char *> *SettingsManager::getSetting(const char *inSettingName) {
@@ -166,47 +187,31 @@ char *SettingsManager::getStringSetting(const char *inSettingName) {
 
 char *SettingsManager::getStringSetting(const char *inSettingName,
                                         const char *inDefaultValue) {
-    char *value = getStringSetting(inSettingName);
-    if (value == NULL) {
-        return stringDuplicate(inDefaultValue);
-    }
-    return value;
+    return orCopyOf(getStringSetting(inSettingName), inDefaultValue);
 }
 
 int SettingsManager::getIntSetting(const char *inSettingName, char *outValueFound) {
-    int value = 0;
-    *outValueFound = scanFirstToken(inSettingName, "%d", &value);
-    return *outValueFound ? value : 0;
+    return scanOrZero<int>(inSettingName, "%d", outValueFound);
 }
 
 int SettingsManager::getIntSetting(const char *inSettingName, int inDefaultValue) {
-    char found;
-    int value = getIntSetting(inSettingName, &found);
-    return found ? value : inDefaultValue;
+    return scanOrDefault(inSettingName, "%d", inDefaultValue);
 }
 
 float SettingsManager::getFloatSetting(const char *inSettingName, char *outValueFound) {
-    float value = 0;
-    *outValueFound = scanFirstToken(inSettingName, "%f", &value);
-    return *outValueFound ? value : 0;
+    return scanOrZero<float>(inSettingName, "%f", outValueFound);
 }
 
 float SettingsManager::getFloatSetting(const char *inSettingName, float inDefaultValue) {
-    char found;
-    float value = getFloatSetting(inSettingName, &found);
-    return found ? value : inDefaultValue;
+    return scanOrDefault(inSettingName, "%f", inDefaultValue);
 }
 
 double SettingsManager::getDoubleSetting(const char *inSettingName, char *outValueFound) {
-    double value = 0;
-    *outValueFound = scanFirstToken(inSettingName, "%lf", &value);
-    return *outValueFound ? value : 0;
+    return scanOrZero<double>(inSettingName, "%lf", outValueFound);
 }
 
 double SettingsManager::getDoubleSetting(const char *inSettingName, double inDefaultValue) {
-    char found;
-    double value = getDoubleSetting(inSettingName, &found);
-    return found ? value : inDefaultValue;
+    return scanOrDefault(inSettingName, "%lf", inDefaultValue);
 }
 
 timeSec_t SettingsManager::getTimeSetting(const char *inSettingName,

@@ -6,18 +6,14 @@
 
 #include <vector>
 
+#include "bench/support/patternedBytes.h"
+
 namespace {
 
 const int kLength = 64 * 1024 * 1024;
 
 const std::vector<unsigned char> &input() {
-    static std::vector<unsigned char> data = [] {
-        std::vector<unsigned char> d(kLength);
-        for (int i = 0; i < kLength; i++) {
-            d[i] = (unsigned char)(i * 131 + (i >> 9));
-        }
-        return d;
-    }();
+    static std::vector<unsigned char> data = patternedBytes(kLength);
     return data;
 }
 

@@ -5,12 +5,12 @@
 // "fullPairSeconds" of the FFT run.
 
 #include <chrono>
-#include <random>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
 #include "brassLoom/sound/convolution.h"
+#include "tests/support/randomSignal.h"
 
 namespace {
 
@@ -19,16 +19,6 @@ const int soundLength = 2 * sampleRate;
 const int responseLength = 3 * sampleRate;
 const int shortSoundLength = soundLength / 10;
 const int shortResponseLength = responseLength / 10;
-
-std::vector<double> randomSignal(int inLength, unsigned int inSeed) {
-    std::mt19937 gen(inSeed);
-    std::uniform_real_distribution<double> d(-1.0, 1.0);
-    std::vector<double> x(inLength);
-    for (double &v : x) {
-        v = d(gen);
-    }
-    return x;
-}
 
 void directConvolve(const double *inA, int inLengthA, const double *inB, int inLengthB,
                     double *inDest) {

@@ -2,22 +2,13 @@
 
 #include <math.h>
 
-#include <random>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-namespace {
+#include "tests/support/randomSignal.h"
 
-std::vector<double> randomSignal(int inLength, unsigned int inSeed) {
-    std::mt19937 gen(inSeed);
-    std::uniform_real_distribution<double> d(-1.0, 1.0);
-    std::vector<double> x(inLength);
-    for (double &v : x) {
-        v = d(gen);
-    }
-    return x;
-}
+namespace {
 
 // inDest + inA * inB by the definition, skipping zeros of inA.
 std::vector<double> directConvolution(const std::vector<double> &inA,

@@ -3,24 +3,11 @@
 #include <math.h>
 
 #include <complex>
-#include <random>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-namespace {
-
-std::vector<double> randomSignal(int inLength, unsigned int inSeed) {
-    std::mt19937 gen(inSeed);
-    std::uniform_real_distribution<double> d(-1.0, 1.0);
-    std::vector<double> x(inLength);
-    for (double &v : x) {
-        v = d(gen);
-    }
-    return x;
-}
-
-}
+#include "tests/support/randomSignal.h"
 
 TEST(RealFFT, InverseUndoesForwardForEveryPowerOfTwo) {
     for (int n = 2; n <= (1 << 17); n *= 2) {

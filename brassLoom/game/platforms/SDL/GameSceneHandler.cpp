@@ -69,6 +69,38 @@ void placeArrowPoints(const double *inPairs, int inNumPoints, double inX, double
     }
 }
 
+// Hands the position, in world units, to one of the game's pointer hooks and remembers it.
+void passPointer(int inX, int inY, void (*inHook)(float, float)) {
+    float x, y;
+    screenToWorld(inX, inY, &x, &y);
+    inHook(x, y);
+    GameViewState *v = view();
+    v->lastMouseX = inX;
+    v->lastMouseY = inY;
+}
+
+// A move or drag; the one event that echoes a pointer warp is dropped.
+void passPointerMotion(int inX, int inY, void (*inHook)(float, float)) {
+    GameViewState *v = view();
+    if (v->ignoreNextMouseEvent) {
+        if (inX == v->xCoordToIgnore && inY == v->yCoordToIgnore) {
+            v->ignoreNextMouseEvent = false;
+        }
+        return;
+    }
+    passPointer(inX, inY, inHook);
+}
+
+// A press or release: the button's state and where it last went down start over.
+void passPointerButton(int inX, int inY, void (*inHook)(float, float), bool inDown) {
+    passPointer(inX, inY, inHook);
+    GameViewState *v = view();
+    v->mouseDown = inDown;
+    v->mouseDownSteps = 0;
+    v->lastMouseDownX = inX;
+    v->lastMouseDownY = inY;
+}
+
 }  // namespace
 
 void saveFrameRateSettings() {
@@ -385,59 +417,19 @@ void GameSceneHandler::drawLetterboxBars() {
 }
 
 void GameSceneHandler::mouseMoved(int inX, int inY) {
-    GameViewState *v = view();
-    if (v->ignoreNextMouseEvent) {
-        if (inX == v->xCoordToIgnore && inY == v->yCoordToIgnore) {
-            v->ignoreNextMouseEvent = false;
-        }
-        return;
-    }
-    float x, y;
-    screenToWorld(inX, inY, &x, &y);
-    pointerMove(x, y);
-    v->lastMouseX = inX;
-    v->lastMouseY = inY;
+    passPointerMotion(inX, inY, pointerMove);
 }
 
 void GameSceneHandler::mouseDragged(int inX, int inY) {
-    GameViewState *v = view();
-    if (v->ignoreNextMouseEvent) {
-        if (inX == v->xCoordToIgnore && inY == v->yCoordToIgnore) {
-            v->ignoreNextMouseEvent = false;
-        }
-        return;
-    }
-    float x, y;
-    screenToWorld(inX, inY, &x, &y);
-    pointerDrag(x, y);
-    v->lastMouseX = inX;
-    v->lastMouseY = inY;
+    passPointerMotion(inX, inY, pointerDrag);
 }
 
 void GameSceneHandler::mousePressed(int inX, int inY) {
-    GameViewState *v = view();
-    float x, y;
-    screenToWorld(inX, inY, &x, &y);
-    pointerDown(x, y);
-    v->lastMouseX = inX;
-    v->lastMouseY = inY;
-    v->mouseDown = true;
-    v->mouseDownSteps = 0;
-    v->lastMouseDownX = inX;
-    v->lastMouseDownY = inY;
+    passPointerButton(inX, inY, pointerDown, true);
 }
 
 void GameSceneHandler::mouseReleased(int inX, int inY) {
-    GameViewState *v = view();
-    float x, y;
-    screenToWorld(inX, inY, &x, &y);
-    pointerUp(x, y);
-    v->lastMouseX = inX;
-    v->lastMouseY = inY;
-    v->mouseDown = false;
-    v->mouseDownSteps = 0;
-    v->lastMouseDownX = inX;
-    v->lastMouseDownY = inY;
+    passPointerButton(inX, inY, pointerUp, false);
 }
 
 void GameSceneHandler::keyPressed(unsigned char inKey, int inX, int inY) {

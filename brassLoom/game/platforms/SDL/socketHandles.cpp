@@ -55,6 +55,22 @@ void record(int inHandle, int inType, int inNumBytes, const unsigned char *inByt
     }
 }
 
+// Records what a send or read on a live socket did and gives the game its answer: the number
+// of bytes moved (a call that would block moved none), or -1 on an error. An error is recorded
+// too, so that the game sees the same answer in playback.
+int recordTransfer(int inHandle, int inNumBytes, int inDoneType, int inErrorType,
+                   const unsigned char *inBytes) {
+    if (inNumBytes == -2) {
+        inNumBytes = 0;
+    }
+    if (inNumBytes < 0) {
+        record(inHandle, inErrorType, 0, NULL);
+        return -1;
+    }
+    record(inHandle, inDoneType, inNumBytes, inBytes);
+    return inNumBytes;
+}
+
 int playBackSend(int inHandle) {
     int type, count;
     // Reads of nothing recorded before the send were asked for while this frame's send
@@ -117,20 +133,8 @@ int sendToSocket(int inHandle, unsigned char *inData, int inDataLength) {
     if (sock == NULL) {
         return -1;
     }
-    int numSent = 0;
-    if (sock->isConnected() != 0) {
-        numSent = sock->send(inData, inDataLength, false, false);
-        if (numSent == -2) {
-            numSent = 0;
-        }
-    }
-    if (numSent < 0) {
-        // An error is an error in playback too, so the game sees the same answer in both.
-        record(inHandle, socketSendError, 0, NULL);
-        return -1;
-    }
-    record(inHandle, socketSent, numSent, NULL);
-    return numSent;
+    int numSent = sock->isConnected() != 0 ? sock->send(inData, inDataLength, false, false) : 0;
+    return recordTransfer(inHandle, numSent, socketSent, socketSendError, NULL);
 }
 
 int readFromSocket(int inHandle, unsigned char *inDataBuffer, int inBytesToRead) {
@@ -141,19 +145,8 @@ int readFromSocket(int inHandle, unsigned char *inDataBuffer, int inBytesToRead)
     if (sock == NULL) {
         return -1;
     }
-    int numRead = 0;
-    if (sock->isConnected() != 0) {
-        numRead = sock->receive(inDataBuffer, inBytesToRead, 0);
-        if (numRead == -2) {
-            numRead = 0;
-        }
-    }
-    if (numRead < 0) {
-        record(inHandle, socketReadError, 0, NULL);
-        return -1;
-    }
-    record(inHandle, socketRead, numRead, inDataBuffer);
-    return numRead;
+    int numRead = sock->isConnected() != 0 ? sock->receive(inDataBuffer, inBytesToRead, 0) : 0;
+    return recordTransfer(inHandle, numRead, socketRead, socketReadError, inDataBuffer);
 }
 
 void closeSocket(int inHandle) {

@@ -1,6 +1,5 @@
 #include "brassLoom/util/log/AppLog.h"
 
-#include <fstream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -12,18 +11,9 @@
 #include "brassLoom/util/log/PrintLog.h"
 #include "brassLoom/util/log/threadPrintF.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/fileLines.h"
 
 namespace {
-
-std::vector<std::string> readLines(const std::string &inPath) {
-    std::ifstream in(inPath);
-    std::vector<std::string> lines;
-    std::string line;
-    while (std::getline(in, line)) {
-        lines.push_back(line);
-    }
-    return lines;
-}
 
 // The level, logger name and message of each line; the date part is checked by FileLogTest.
 std::vector<std::string> summaries(const std::vector<std::string> &inLines) {

@@ -14,6 +14,7 @@
 #include "brassLoom/util/log/AppLog.h"
 #include "brassLoom/util/log/logClock.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/fileLines.h"
 
 namespace {
 
@@ -27,16 +28,6 @@ struct Line {
     std::string logger;
     std::string message;
 };
-
-std::vector<std::string> readLines(const std::string &inPath) {
-    std::ifstream in(inPath);
-    std::vector<std::string> lines;
-    std::string line;
-    while (std::getline(in, line)) {
-        lines.push_back(line);
-    }
-    return lines;
-}
 
 // Every line of the file, parsed; a line that does not have the log's format fails the test.
 // Empty lines (left by messages that end in a newline) are skipped.
