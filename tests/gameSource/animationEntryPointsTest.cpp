@@ -14,6 +14,7 @@
 #include "tests/support/DrawCallRecorder.h"
 #include "tests/support/GLTestWindow.h"
 #include "tests/support/HandMadeObject.h"
+#include "tests/support/HandMadePerson.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestSpriteFolder.h"
 
@@ -135,6 +136,102 @@ TEST_F(AnimationEntryPointsTest, WithoutAnimationTheStillDrawingTakesTheLayerCut
     drawBox(ground, false, 0, nullptr);
     EXPECT_EQ(rec.sprites().size(), 2u);
     EXPECT_EQ(getAnimLayerCutoff(), -1);
+}
+
+const int personID = 10, headEmotSpriteID = 420, headEmotID = 421;
+
+// The person drawn for real: blue, with a red body and a green head, whose standing
+// animation moves the body (and the upper body hanging on it) 10 to the right.
+class AnimatedPersonPixelsTest : public ::testing::Test {
+    protected:
+        TempDir dir;
+        ScopedChdir chdir{dir.path()};
+        GLTestWindow window{64, 64};
+        HandMadeObject person{personID, numPersonSprites};
+        HandMadeObject headEmot{headEmotID, 1};
+        Emotion emotion = {nullptr, 0, 0, 0, 0, 0, headEmotID};
+
+        void SetUp() override {
+            ASSERT_TRUE(window.isOpen()) << window.error();
+            std::vector<TestSprite> sprites = personSprites();
+            sprites.push_back({headEmotSpriteID, "Emot", 4, 4});
+            ASSERT_TRUE(loadTestSprites(dir, sprites));
+            makePerson(&person);
+            for (int i = 0; i < numPersonSprites; i++) {
+                person->spriteColor[i] = {0, 0, 1};
+            }
+            person->spriteColor[3] = {1, 0, 0};
+            person->spriteColor[6] = {0, 1, 0};
+            headEmot.sprite(0, headEmotSpriteID, 0, 0);
+            headEmot->spriteColor[0] = {1, 1, 0};
+            ASSERT_EQ(person.fileInBank(), personID);
+            ASSERT_EQ(headEmot.fileInBank(), headEmotID);
+            std::vector<SpriteAnimationRecord> entries(numPersonSprites);
+            for (SpriteAnimationRecord &e : entries) {
+                defaultRecord(&e);
+            }
+            entries[3].offset = {10, 0};
+            AnimationRecord r = {};
+            r.objectID = personID;
+            r.type = ground;
+            r.extraIndex = -1;
+            r.numSprites = numPersonSprites;
+            r.spriteAnim = entries.data();
+            addAnimation(&r, true);
+            window.clear(0, 0, 0, 1);
+        }
+        void TearDown() override {
+            setAnimationEmotion(nullptr);
+            freeAnimationBank();
+            freeObjectBank();
+            freeSpriteBank();
+        }
+
+        // From (0, -45) the moved body lies at (10, -5) and the head at (10, 25).
+        void drawPerson(float inHighlight) {
+            drawObjectAnimHighlighted(inHighlight, personID, ground, 0, 1, ground, 0, 0,
+                                      nullptr, endAnimType, endAnimType, {0, -45}, 0, false,
+                                      false, 30, 0, false, false, noClothing, nullptr, 0,
+                                      nullptr, nullptr);
+        }
+};
+
+TEST_F(AnimatedPersonPixelsTest, SpritesShowTheirColoursWhereTheAnimationPutsThem) {
+    drawPerson(0);
+    GLTestWindow::Pixel body = window.readWorldPixel(10, -6);
+    EXPECT_GT(body.r, 200);
+    EXPECT_LT(body.g + body.b, 30);
+    GLTestWindow::Pixel head = window.readWorldPixel(7, 25);
+    EXPECT_GT(head.g, 200);
+    EXPECT_LT(head.r + head.b, 30);
+    // Where the body would stand still, nothing.
+    GLTestWindow::Pixel still = window.readWorldPixel(0, -7);
+    EXPECT_LT(still.r + still.g + still.b, 30);
+}
+
+TEST_F(AnimatedPersonPixelsTest, HighlightBrightensTheObjectOnly) {
+    drawPerson(1);
+    // A glow of 0.35 white over the solid body, added to its red.
+    GLTestWindow::Pixel body = window.readWorldPixel(10, -6);
+    EXPECT_GT(body.r, 240);
+    EXPECT_NEAR(body.g, 89, 12);
+    EXPECT_NEAR(body.b, 89, 12);
+    GLTestWindow::Pixel outside = window.readWorldPixel(0, -7);
+    EXPECT_LT(outside.r + outside.g + outside.b, 30);
+    GLTestWindow::Pixel corner = window.readWorldPixel(-28, 28);
+    EXPECT_LT(corner.r + corner.g + corner.b, 30);
+}
+
+TEST_F(AnimatedPersonPixelsTest, HeadEmotionLiesOverTheMovedHead) {
+    setAnimationEmotion(&emotion);
+    drawPerson(0);
+    GLTestWindow::Pixel emot = window.readWorldPixel(10, 25);
+    EXPECT_GT(emot.r, 200);
+    EXPECT_GT(emot.g, 200);
+    EXPECT_LT(emot.b, 30);
+    GLTestWindow::Pixel head = window.readWorldPixel(7, 25);
+    EXPECT_GT(head.g, 200);
+    EXPECT_LT(head.r, 30);
 }
 
 }  // namespace
