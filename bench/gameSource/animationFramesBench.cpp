@@ -14,29 +14,9 @@
 
 #include "gameSource/animationFrames.h"
 
-namespace {
+#include "bench/support/allocationCounter.h"
 
-std::atomic<long> numAllocations(0);
-
-}  // namespace
-
-// Kept out of line so that the compiler never pairs an inlined malloc with a free.
-__attribute__((noinline)) void *operator new(size_t inSize) {
-    numAllocations++;
-    void *p = malloc(inSize == 0 ? 1 : inSize);
-    if (p == NULL) {
-        throw std::bad_alloc();
-    }
-    return p;
-}
-
-__attribute__((noinline)) void operator delete(void *inP) noexcept {
-    free(inP);
-}
-
-__attribute__((noinline)) void operator delete(void *inP, size_t) noexcept {
-    free(inP);
-}
+using allocationCounter::numAllocations;
 
 namespace {
 
