@@ -1,6 +1,8 @@
 #include "gameSource/animationFrames.h"
 
 #include <math.h>
+#include <stdint.h>
+#include <string.h>
 
 #include "gameSource/ageControl.h"
 #include "gameSource/animationBank.h"
@@ -25,6 +27,126 @@ const SpriteAnimationRecord *slotEntry(const AnimationRecord *inAnim, int inInde
         return NULL;
     }
     return &inAnim->slotAnim[inIndex];
+}
+
+// The sprites of one object mostly share a clock, a rate and a phase, so a frame asks for the
+// same sine, the same turn and the same fade power many times over. Each is remembered under
+// the exact bits of its arguments, so a remembered value is the very one the call gave. Only
+// the pose functions of this unit use them, and they run on the main thread.
+const int memoSlotBits = 8;
+const int numMemoSlots = 1 << memoSlotBits;
+
+uint64_t bitsOf(double inValue) {
+    uint64_t bits;
+    memcpy(&bits, &inValue, sizeof(bits));
+    return bits;
+}
+
+unsigned int memoSlot(uint64_t inKey) {
+    return (unsigned int)((inKey * 0x9E3779B97F4A7C15ull) >> (64 - memoSlotBits));
+}
+
+// Every slot starts as sin(+0) = +0 under the key of +0.
+struct SineMemo {
+    uint64_t key[numMemoSlots];
+    double value[numMemoSlots];
+};
+SineMemo sineMemo;
+
+double rememberedSin(double inAngle) {
+    uint64_t key = bitsOf(inAngle);
+    unsigned int slot = memoSlot(key);
+    if (sineMemo.key[slot] != key) {
+        sineMemo.key[slot] = key;
+        sineMemo.value[slot] = sin(inAngle);
+    }
+    return sineMemo.value[slot];
+}
+
+// Every slot starts as cos(+0) = 1 and sin(+0) = +0 under the key of +0.
+struct TurnMemo {
+    uint64_t key[numMemoSlots];
+    double cosine[numMemoSlots];
+    double sine[numMemoSlots];
+    TurnMemo() : key(), sine() {
+        for (int i = 0; i < numMemoSlots; i++) {
+            cosine[i] = 1;
+        }
+    }
+};
+TurnMemo turnMemo;
+
+// rotate of doublePair.h with the cosine and sine of the angle remembered.
+doublePair rememberedRotate(doublePair inP, double inAngle) {
+    uint64_t key = bitsOf(inAngle);
+    unsigned int slot = memoSlot(key);
+    if (turnMemo.key[slot] != key) {
+        turnMemo.key[slot] = key;
+        turnMemo.cosine[slot] = cos(inAngle);
+        turnMemo.sine[slot] = sin(inAngle);
+    }
+    double c = turnMemo.cosine[slot];
+    double s = turnMemo.sine[slot];
+    doublePair result = {inP.x * c - inP.y * s, inP.x * s + inP.y * c};
+    return result;
+}
+
+// Every slot starts as pow(+0, +0) = 1 under the keys of +0.
+struct PowerMemo {
+    uint64_t baseKey[numMemoSlots];
+    uint64_t exponentKey[numMemoSlots];
+    double value[numMemoSlots];
+    PowerMemo() : baseKey(), exponentKey() {
+        for (int i = 0; i < numMemoSlots; i++) {
+            value[i] = 1;
+        }
+    }
+};
+PowerMemo powerMemo;
+
+double rememberedPow(double inBase, double inExponent) {
+    uint64_t baseKey = bitsOf(inBase);
+    uint64_t exponentKey = bitsOf(inExponent);
+    unsigned int slot = memoSlot(baseKey ^ (exponentKey * 0xC2B2AE3D27D4EB4Full));
+    if (powerMemo.baseKey[slot] != baseKey || powerMemo.exponentKey[slot] != exponentKey) {
+        powerMemo.baseKey[slot] = baseKey;
+        powerMemo.exponentKey[slot] = exponentKey;
+        powerMemo.value[slot] = pow(inBase, inExponent);
+    }
+    return powerMemo.value[slot];
+}
+
+// getOscOffset through the remembered sine.
+double poseOsc(double inFrameTime, double inOffset, double inOscPerSec, double inAmp,
+               double inPhase) {
+    return inOffset + inAmp * rememberedSin(2 * M_PI * (inFrameTime * inOscPerSec + inPhase));
+}
+
+// The fade shape from the sine of the fade oscillation, with the power taken by inPow.
+template <double (*inPow)(double, double)>
+double fadeFromSine(const SpriteAnimationRecord *inEntry, double inSine) {
+    double s = inSine;
+    double h = inEntry->fadeHardness;
+    double v;
+    if (h == 1) {
+        v = (s > 0) ? 1 : -1;
+    } else if (s == 0) {
+        v = 0;
+    } else {
+        double magnitude = inPow(fabs(s), 1.0 / (10 * h + 1));
+        v = (s > 0) ? magnitude : -magnitude;
+    }
+    return (inEntry->fadeMax - inEntry->fadeMin) * (0.5 * v + 0.5) + inEntry->fadeMin;
+}
+
+double libraryPow(double inBase, double inExponent) {
+    return pow(inBase, inExponent);
+}
+
+// getSpriteAnimFade through the remembered sine and power.
+double poseFade(const SpriteAnimationRecord *inEntry, double inFrameTime) {
+    double s = poseOsc(inFrameTime, 0, inEntry->fadeOscPerSec, 1, inEntry->fadePhase + 0.25);
+    return fadeFromSine<rememberedPow>(inEntry, s);
 }
 
 bool isMoving(const AnimationRecord *inAnim) {
@@ -136,20 +258,20 @@ struct SpriteMotion {
 
 void addCurrentMotion(const SpriteAnimationRecord *inE, double inT, double inFade,
                       SpriteMotion *inOutMotion) {
-    double f = getSpriteAnimFade(inE, inT);
+    double f = poseFade(inE, inT);
     inOutMotion->fade = (inE->fadeHardness == 1) ? f : inFade * f;
     inOutMotion->pos.x +=
-        getOscOffset(inT, inE->offset.x, inE->xOscPerSec, inE->xAmp, inE->xPhase) * inFade;
+        poseOsc(inT, inE->offset.x, inE->xOscPerSec, inE->xAmp, inE->xPhase) * inFade;
     inOutMotion->pos.y +=
-        getOscOffset(inT, inE->offset.y, inE->yOscPerSec, inE->yAmp, inE->yPhase) * inFade;
+        poseOsc(inT, inE->offset.y, inE->yOscPerSec, inE->yAmp, inE->yPhase) * inFade;
     inOutMotion->rock =
-        getOscOffset(inT, 0, inE->rockOscPerSec, inE->rockAmp, inE->rockPhase) * inFade;
+        poseOsc(inT, 0, inE->rockOscPerSec, inE->rockAmp, inE->rockPhase) * inFade;
     inOutMotion->rotCenter = mult(inE->rotationCenterOffset, inFade);
 }
 
 void addTargetMotion(const SpriteAnimationRecord *inG, double inTb, double inW,
                      SpriteMotion *inOutMotion) {
-    double fb = getSpriteAnimFade(inG, inTb);
+    double fb = poseFade(inG, inTb);
     if (inG->fadeHardness == 1) {
         // A hard blink cannot be blended, so it takes over once the target outweighs.
         if (inW > 0.5) {
@@ -159,12 +281,13 @@ void addTargetMotion(const SpriteAnimationRecord *inG, double inTb, double inW,
         inOutMotion->fade += inW * fb;
     }
     inOutMotion->pos.x +=
-        getOscOffset(inTb, inG->offset.x, inG->xOscPerSec, inG->xAmp, inG->xPhase) * inW;
+        poseOsc(inTb, inG->offset.x, inG->xOscPerSec, inG->xAmp, inG->xPhase) * inW;
     inOutMotion->pos.y +=
-        getOscOffset(inTb, inG->offset.y, inG->yOscPerSec, inG->yAmp, inG->yPhase) * inW;
+        poseOsc(inTb, inG->offset.y, inG->yOscPerSec, inG->yAmp, inG->yPhase) * inW;
     inOutMotion->rock +=
-        getOscOffset(inTb, 0, inG->rockOscPerSec, inG->rockAmp, inG->rockPhase) * inW;
-    inOutMotion->rotCenter = add(inOutMotion->rotCenter, mult(inG->rotationCenterOffset, inW));
+        poseOsc(inTb, 0, inG->rockOscPerSec, inG->rockAmp, inG->rockPhase) * inW;
+    inOutMotion->rotCenter =
+        add(inOutMotion->rotCenter, mult(inG->rotationCenterOffset, inW));
 }
 
 // The turn of one sprite from the two records, in turns, before rocking.
@@ -251,7 +374,7 @@ void poseSprite(PoseStep *inStep, int inIndex, const AgeOffsets &inAgeOffsets,
         }
         rot = blendedTurn(inStep, inIndex, a, e, t, b, g, tb) + motion.rock;
         if (motion.rotCenter.x != 0 || motion.rotCenter.y != 0) {
-            doublePair turned = rotate(motion.rotCenter, -2 * M_PI * rot);
+            doublePair turned = rememberedRotate(motion.rotCenter, -2 * M_PI * rot);
             motion.pos = sub(motion.pos, sub(turned, motion.rotCenter));
         }
     }
@@ -278,7 +401,7 @@ void composeThroughAncestors(ObjectRecord *inObject, const AnimationPose *inPose
             // Swing about the ancestor's still position, then move with it.
             rot += deltaRot;
             doublePair still = inObject->spritePos[q];
-            doublePair swung = rotate(sub(p, still), -2 * M_PI * deltaRot);
+            doublePair swung = rememberedRotate(sub(p, still), -2 * M_PI * deltaRot);
             p = add(add(still, swung), inPose->workingDeltaSpritePos[q]);
         } else {
             p = add(p, inPose->workingDeltaSpritePos[q]);
@@ -338,17 +461,7 @@ double processFrameTimeWithPauses(AnimationRecord *inAnim, int inLayerIndex,
 
 double getSpriteAnimFade(const SpriteAnimationRecord *inEntry, double inFrameTime) {
     double s = getOscOffset(inFrameTime, 0, inEntry->fadeOscPerSec, 1, inEntry->fadePhase + 0.25);
-    double h = inEntry->fadeHardness;
-    double v;
-    if (h == 1) {
-        v = (s > 0) ? 1 : -1;
-    } else if (s == 0) {
-        v = 0;
-    } else {
-        double magnitude = pow(fabs(s), 1.0 / (10 * h + 1));
-        v = (s > 0) ? magnitude : -magnitude;
-    }
-    return (inEntry->fadeMax - inEntry->fadeMin) * (0.5 * v + 0.5) + inEntry->fadeMin;
+    return fadeFromSine<libraryPow>(inEntry, s);
 }
 
 bool computeAnimationPose(ObjectRecord *inObject, AnimationRecord *inAnim, double inFrameTime,

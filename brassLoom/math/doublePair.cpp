@@ -2,26 +2,6 @@
 
 #include <math.h>
 
-doublePair add(doublePair inP, double inV) {
-    doublePair result = {inP.x + inV, inP.y + inV};
-    return result;
-}
-
-doublePair add(doublePair inA, doublePair inB) {
-    doublePair result = {inA.x + inB.x, inA.y + inB.y};
-    return result;
-}
-
-doublePair sub(doublePair inA, doublePair inB) {
-    doublePair result = {inA.x - inB.x, inA.y - inB.y};
-    return result;
-}
-
-doublePair mult(doublePair inP, double inScale) {
-    doublePair result = {inP.x * inScale, inP.y * inScale};
-    return result;
-}
-
 doublePair normalize(doublePair inP) {
     double len = length(inP);
     if (len == 0) {

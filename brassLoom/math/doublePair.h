@@ -7,12 +7,29 @@ typedef struct doublePair {
     double y;
 } doublePair;
 
-// (p.x + v, p.y + v).
-doublePair add(doublePair inP, double inV);
+// The four arithmetic operations are defined here so that they inline: the animation code calls
+// them for every sprite of every person in every frame.
 
-doublePair add(doublePair inA, doublePair inB);
-doublePair sub(doublePair inA, doublePair inB);
-doublePair mult(doublePair inP, double inScale);
+// (p.x + v, p.y + v).
+inline doublePair add(doublePair inP, double inV) {
+    doublePair result = {inP.x + inV, inP.y + inV};
+    return result;
+}
+
+inline doublePair add(doublePair inA, doublePair inB) {
+    doublePair result = {inA.x + inB.x, inA.y + inB.y};
+    return result;
+}
+
+inline doublePair sub(doublePair inA, doublePair inB) {
+    doublePair result = {inA.x - inB.x, inA.y - inB.y};
+    return result;
+}
+
+inline doublePair mult(doublePair inP, double inScale) {
+    doublePair result = {inP.x * inScale, inP.y * inScale};
+    return result;
+}
 
 // inP divided by its length; the zero vector gives (0, 1).
 doublePair normalize(doublePair inP);
