@@ -263,6 +263,18 @@ doublePair getSpritePosOrZero(ObjectRecord *inObject, int inSpriteIndex) {
     return inObject->spritePos[inSpriteIndex];
 }
 
+doublePair getAgedSpritePos(ObjectRecord *inObject, int inSpriteIndex, int inHeadIndex,
+                            int inBodyIndex, doublePair inHeadOffset, doublePair inBodyOffset) {
+    doublePair pos = inObject->spritePos[inSpriteIndex];
+    if (checkSpriteAncestor(inObject, inSpriteIndex, inHeadIndex)) {
+        pos = add(pos, inHeadOffset);
+    }
+    if (checkSpriteAncestor(inObject, inSpriteIndex, inBodyIndex)) {
+        pos = add(pos, inBodyOffset);
+    }
+    return pos;
+}
+
 doublePair getObjectCenterOffset(ObjectRecord *inObject) {
     int widest = -1;
     SpriteRecord *widestRecord = NULL;

@@ -52,6 +52,11 @@ void markLimbs(ObjectRecord *inObject, double inAge, unsigned char *outMarks);
 // The sprite's position, or (0, 0) for an index outside the object.
 doublePair getSpritePosOrZero(ObjectRecord *inObject, int inSpriteIndex);
 
+// A person's sprite position moved by the age offsets of the head and of the body when the
+// sprite hangs from them (the head and body themselves included).
+doublePair getAgedSpritePos(ObjectRecord *inObject, int inSpriteIndex, int inHeadIndex,
+                            int inBodyIndex, doublePair inHeadOffset, doublePair inBodyOffset);
+
 // The visual centre of the widest sprite (not multiplicative, not shown only while worn;
 // sprites without a sprite record are skipped) relative to the object's position; (0, 0)
 // without such a sprite.

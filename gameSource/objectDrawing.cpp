@@ -272,12 +272,7 @@ HoldingPos drawObject(ObjectRecord *inObject, int inDrawBehindSlots, doublePair 
         }
         doublePair offset = inObject->spritePos[i];
         if (inObject->person) {
-            if (checkSpriteAncestor(inObject, i, headIndex)) {
-                offset = add(offset, headOffset);
-            }
-            if (checkSpriteAncestor(inObject, i, bodyIndex)) {
-                offset = add(offset, bodyOffset);
-            }
+            offset = getAgedSpritePos(inObject, i, headIndex, bodyIndex, headOffset, bodyOffset);
             if (i == headIndex) {
                 drawnHeadPos = offset;
             }

@@ -260,12 +260,7 @@ double getClosestObjectPart(ObjectRecord *inObject, ClothingSet *inClothing,
         }
         doublePair spritePos = inObject->spritePos[i];
         if (inObject->person) {
-            if (checkSpriteAncestor(inObject, i, headIndex)) {
-                spritePos = add(spritePos, headOffset);
-            }
-            if (checkSpriteAncestor(inObject, i, bodyIndex)) {
-                spritePos = add(spritePos, bodyOffset);
-            }
+            spritePos = getAgedSpritePos(inObject, i, headIndex, bodyIndex, headOffset, bodyOffset);
         }
         if (hitSprite(inObject, i, p, spritePos, heldAnim, inWorn, inFlip,
                       inConsiderTransparent)) {
