@@ -4,8 +4,8 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "gameSource/animationRecord.h"
-#include "gameSource/SoundUsage.h"
+#include "gameSource/content/animationRecord.h"
+#include "gameSource/content/SoundUsage.h"
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
     // Every refused file prints a line; libFuzzer reports on standard error.

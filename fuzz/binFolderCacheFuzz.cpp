@@ -8,7 +8,7 @@
 
 #include "brassLoom/game/gameHooks.h"
 #include "brassLoom/io/file/File.h"
-#include "gameSource/binFolderCache.h"
+#include "gameSource/content/binFolderCache.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <stdio.h>
 
 #include "fuzz/fuzzSupport.h"
-#include "gameSource/categoryBank.h"
+#include "gameSource/content/categoryBank.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *inData, size_t inSize) {
     fuzzSupport::InputText input(inData, inSize, (size_t)1 << 20);

@@ -5,7 +5,7 @@
 #include <stdio.h>
 
 #include "fuzz/fuzzSupport.h"
-#include "gameSource/folderCache.h"
+#include "gameSource/content/folderCache.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *inData, size_t inSize) {
     if (inSize < 1 || inSize > (size_t)1 << 24) {

@@ -7,7 +7,7 @@
 #include <string.h>
 
 #include "fuzz/fuzzSupport.h"
-#include "gameSource/objectFile.h"
+#include "gameSource/content/objectFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *inData, size_t inSize) {
     fuzzSupport::InputText input(inData, inSize, (size_t)1 << 20);

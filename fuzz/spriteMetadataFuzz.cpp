@@ -8,7 +8,7 @@
 #include "brassLoom/graphics/RawRGBAImage.h"
 #include "brassLoom/graphics/tgaFiles.h"
 #include "fuzz/fuzzSupport.h"
-#include "gameSource/spriteBank.h"
+#include "gameSource/content/spriteBank.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *inData, size_t inSize) {
     fuzzSupport::InputText input(inData, inSize, (size_t)1 << 22);

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "gameSource/transitionFile.h"
+#include "gameSource/content/transitionFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *inData, size_t inSize) {
     std::string input((const char *)inData, inSize);

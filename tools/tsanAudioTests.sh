@@ -11,7 +11,7 @@ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DTANDREL_SANITIZE=OFF -DTANDREL
     -DCMAKE_C_FLAGS="-fsanitize=thread -O1" -DCMAKE_CXX_FLAGS="-fsanitize=thread -O1" \
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" >/dev/null
 
-programs="gameSource_tests:MusicPlayer*:Ogg*
+programs="gameSource_sound_tests:MusicPlayer*:Ogg*
 brassLoom_game_platforms_SDL_tests:AudioDevice*:SoundMixer*"
 
 targets=""

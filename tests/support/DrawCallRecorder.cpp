@@ -2,7 +2,7 @@
 
 #include <stdio.h>
 
-#include "gameSource/drawStateSeam.h"
+#include "gameSource/drawing/drawStateSeam.h"
 
 namespace {
 

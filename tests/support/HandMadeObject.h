@@ -11,7 +11,7 @@
 //     box.sprite(0, 5, 0, 0);
 //     box.record()->slotPos[1] = {10, 0};
 
-#include "gameSource/objectBank.h"
+#include "gameSource/content/objectBank.h"
 
 class HandMadeObject {
     public:

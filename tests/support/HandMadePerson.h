@@ -22,7 +22,7 @@
 
 #include <vector>
 
-#include "gameSource/objectQueries.h"
+#include "gameSource/content/objectQueries.h"
 #include "tests/support/HandMadeObject.h"
 #include "tests/support/TestSpriteFolder.h"
 

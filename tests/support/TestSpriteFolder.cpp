@@ -1,6 +1,6 @@
 #include "tests/support/TestSpriteFolder.h"
 
-#include "gameSource/spriteBank.h"
+#include "gameSource/content/spriteBank.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TgaTestBytes.h"
 

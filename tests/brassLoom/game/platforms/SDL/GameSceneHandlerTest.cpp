@@ -9,7 +9,7 @@
 #include "brassLoom/game/platforms/SDL/shellWindow.h"
 #include "brassLoom/graphics/openGL/ScreenGL.h"
 #include "brassLoom/graphics/openGL/screenShot.h"
-#include "gameSource/gameState.h"
+#include "gameSource/appFlow/gameState.h"
 #include "tests/support/TempDir.h"
 
 namespace {

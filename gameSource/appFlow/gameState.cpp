@@ -1,0 +1,113 @@
+#include "gameSource/appFlow/gameState.h"
+
+#include <stdio.h>
+
+#include "brassLoom/io/file/File.h"
+
+namespace {
+
+GameState *makeInitialGameState() {
+    GameState *s = new GameState();
+    s->viewWidth = 1280;
+    s->viewHeight = 720;
+    s->visibleViewWidth = 1280;
+    s->lastViewCenter.x = 0;
+    s->lastViewCenter.y = 0;
+    s->gameInitialized = false;
+    s->playingBack = false;
+    s->screenWidth = 0;
+    s->screenHeight = 0;
+    s->frameRateFactor = 1;
+    s->mouseSpeed = 1.0f;
+    s->musicOff = false;
+    s->musicLoudness = 1.0f;
+    s->webRetrySeconds = 10;
+    s->repeatedDeletion = false;
+    for (int i = 0; i < 20; i++) {
+        s->pointerSums[i] = 0;
+    }
+    s->numPointerSums = 0;
+    s->nextPointerSum = 0;
+    s->lastPointerX = 0;
+    s->lastPointerY = 0;
+    return s;
+}
+
+}  // namespace
+
+// Never freed: the exit handler still reads it.
+GameState *getGameState() {
+    static GameState *state = makeInitialGameState();
+    return state;
+}
+
+double computeVisibleViewWidth(int inWidth, int inHeight) {
+    GameState *s = getGameState();
+    if (inWidth > 0 && inHeight / (double)inWidth < 0.5625) {
+        return s->viewHeight * inWidth / inHeight;
+    }
+    return s->viewWidth;
+}
+
+int readDataVersionNumber(int inBuiltInVersion) {
+    File file(NULL, "dataVersionNumber.txt");
+    if (!file.exists()) {
+        return inBuiltInVersion;
+    }
+    char *contents = file.readFileContents();
+    if (contents == NULL) {
+        return inBuiltInVersion;
+    }
+    int version = 0;
+    int numRead = sscanf(contents, "%d", &version);
+    delete [] contents;
+    if (numRead == 1 && version > inBuiltInVersion) {
+        return version;
+    }
+    return inBuiltInVersion;
+}
+
+RecordedGameSettings parseRecordedGameData(const char *inData) {
+    RecordedGameSettings r = {-1, 1.0f, 0, 1.0f, 10, false};
+    if (inData == NULL) {
+        return r;
+    }
+    int version = -1, musicOff = 0, webRetrySeconds = 10;
+    float mouseSpeed = 1.0f, musicLoudness = 1.0f;
+    int numRead = sscanf(inData,
+                         "version%d_mouseSpeed%f_musicOff%d_musicLoudness%f_webRetrySeconds%d",
+                         &version, &mouseSpeed, &musicOff, &musicLoudness, &webRetrySeconds);
+    // sscanf stops at the first field that does not read; the ones after it keep their
+    // defaults.
+    if (numRead >= 1) {
+        r.version = version;
+    }
+    if (numRead >= 2) {
+        r.mouseSpeed = mouseSpeed;
+    }
+    if (numRead >= 3) {
+        r.musicOff = musicOff;
+    }
+    if (numRead >= 4) {
+        r.musicLoudness = musicLoudness;
+    }
+    if (numRead >= 5) {
+        r.webRetrySeconds = webRetrySeconds;
+    }
+    r.allFieldsRead = numRead == 5;
+    return r;
+}
+
+void rememberPointerMove(float inX, float inY) {
+    GameState *s = getGameState();
+    if (inX == s->lastPointerX && inY == s->lastPointerY) {
+        return;
+    }
+    s->lastPointerX = inX;
+    s->lastPointerY = inY;
+    s->pointerSums[s->nextPointerSum] = inX + inY;
+    s->nextPointerSum = (s->nextPointerSum + 1) % 20;
+    if (s->numPointerSums < 20) {
+        s->numPointerSums++;
+    }
+}

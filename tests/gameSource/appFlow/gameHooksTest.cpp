@@ -1,0 +1,99 @@
+#include "brassLoom/game/gameHooks.h"
+
+#include <gtest/gtest.h>
+
+#include <stdio.h>
+
+#include <string>
+
+#include "brassLoom/game/gameView.h"
+#include "gameSource/appFlow/gameState.h"
+#include "tests/support/GLTestWindow.h"
+#include "tests/support/TempDir.h"
+
+TEST(GameHooks, ConstantsOfTheGame) {
+    EXPECT_TRUE(doesOverrideGameImageSize());
+    int w = 0, h = 0;
+    getGameImageSize(&w, &h);
+    EXPECT_EQ(w, 1280);
+    EXPECT_EQ(h, 720);
+    EXPECT_TRUE(shouldNativeScreenResolutionBeUsed());
+    EXPECT_TRUE(isNonIntegerScalingAllowed());
+    EXPECT_STREQ(getWindowTitle(), "Tandrel");
+    EXPECT_STREQ(getAppName(), "Tandrel");
+    EXPECT_STREQ(getFontTGAFileName(), "font_32_64.tga");
+    EXPECT_TRUE(showMouseDuringPlayback());
+    EXPECT_TRUE(getUsesSound());
+    EXPECT_DOUBLE_EQ(musicHeadroom, 1.0);
+}
+
+TEST(GameHooks, SaltIsTwelveLowerCaseLettersWithOneUnderscore) {
+    char *salt = getHashSalt();
+    std::string s = salt;
+    delete [] salt;
+    ASSERT_EQ(s.size(), 12u);
+    int underscores = 0;
+    for (char c : s) {
+        EXPECT_TRUE((c >= 'a' && c <= 'z') || c == '_') << s;
+        underscores += c == '_';
+    }
+    EXPECT_EQ(underscores, 1);
+}
+
+TEST(GameHooks, CustomRecordedDataFromTheSettings) {
+    TempDir dir;
+    ScopedChdir chdir(dir.path());
+    char *defaults = getCustomRecordedGameData();
+    EXPECT_STREQ(defaults,
+                 "version361_mouseSpeed1.000000_musicOff0_musicLoudness1.000000_webRetrySeconds10");
+    delete [] defaults;
+
+    dir.write("settings/mouseSpeed.ini", "1.5");
+    dir.write("settings/musicOff.ini", "1");
+    dir.write("settings/musicLoudness.ini", "0.25");
+    dir.write("settings/webRetrySeconds.ini", "7");
+    dir.write("dataVersionNumber.txt", "402");
+    char *data = getCustomRecordedGameData();
+    EXPECT_STREQ(data,
+                 "version402_mouseSpeed1.500000_musicOff1_musicLoudness0.250000_webRetrySeconds7");
+    EXPECT_EQ(std::string(data).find(' '), std::string::npos);
+    delete [] data;
+}
+
+TEST(GameHooks, InitialisationTakesTheRecordedSettingsAndWarnsOfAnotherVersion) {
+    TempDir dir;
+    ScopedChdir chdir(dir.path());
+    GLTestWindow window(64, 64);
+    ASSERT_TRUE(window.isOpen()) << window.error();
+
+    testing::internal::CaptureStdout();
+    initFrameDrawer(2520, 1080, 30,
+                    "version300_mouseSpeed2.000000_musicOff1_musicLoudness0.500000_"
+                    "webRetrySeconds3",
+                    true);
+    fflush(stdout);
+    std::string printed = testing::internal::GetCapturedStdout();
+    std::string warning = "WARNING:  version number in playback file is 300 but game version "
+                          "is " + std::to_string(versionNumber) + "...";
+    EXPECT_NE(printed.find(warning), std::string::npos) << printed;
+    GameState *s = getGameState();
+    EXPECT_TRUE(s->gameInitialized);
+    EXPECT_FLOAT_EQ(s->mouseSpeed, 2.0f);
+    EXPECT_TRUE(s->musicOff);
+    EXPECT_FALSE(getUsesSound());
+    EXPECT_FLOAT_EQ(s->musicLoudness, 0.5f);
+    EXPECT_EQ(s->webRetrySeconds, 3);
+    EXPECT_DOUBLE_EQ(s->frameRateFactor, 2.0);
+    EXPECT_DOUBLE_EQ(s->visibleViewWidth, 1680);
+
+    // Fields that do not read keep the defaults, and a partial record gives no warning.
+    testing::internal::CaptureStdout();
+    initFrameDrawer(1280, 720, 60, "version300_mouseSpeed2.0", false);
+    fflush(stdout);
+    printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(printed.find("WARNING"), std::string::npos) << printed;
+    EXPECT_FALSE(s->musicOff);
+    EXPECT_EQ(s->webRetrySeconds, 10);
+    freeFrameDrawer();
+    EXPECT_FALSE(s->gameInitialized);
+}

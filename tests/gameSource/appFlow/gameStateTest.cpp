@@ -1,0 +1,75 @@
+#include "gameSource/appFlow/gameState.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "tests/support/TempDir.h"
+
+TEST(RecordedGameData, ReadsFieldsUntilTheFirstThatFails) {
+    struct Case {
+        const char *data;
+        int version;
+        float mouseSpeed;
+        int musicOff;
+        float musicLoudness;
+        int webRetrySeconds;
+        bool all;
+    };
+    const Case cases[] = {
+        {"version361_mouseSpeed1.500000_musicOff1_musicLoudness0.250000_webRetrySeconds7", 361,
+         1.5f, 1, 0.25f, 7, true},
+        {"version400_mouseSpeed2.0_musicOff0", 400, 2.0f, 0, 1.0f, 10, false},
+        {"version12_mouseSpeedfast_musicOff1", 12, 1.0f, 0, 1.0f, 10, false},
+        {"something else", -1, 1.0f, 0, 1.0f, 10, false},
+        {"", -1, 1.0f, 0, 1.0f, 10, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.data);
+        RecordedGameSettings r = parseRecordedGameData(c.data);
+        EXPECT_EQ(r.version, c.version);
+        EXPECT_FLOAT_EQ(r.mouseSpeed, c.mouseSpeed);
+        EXPECT_EQ(r.musicOff, c.musicOff);
+        EXPECT_FLOAT_EQ(r.musicLoudness, c.musicLoudness);
+        EXPECT_EQ(r.webRetrySeconds, c.webRetrySeconds);
+        EXPECT_EQ(r.allFieldsRead, c.all);
+    }
+    EXPECT_FALSE(parseRecordedGameData(NULL).allFieldsRead);
+}
+
+TEST(GameView, VisibleWidthWidensPastSixteenByNine) {
+    EXPECT_DOUBLE_EQ(computeVisibleViewWidth(1280, 720), 1280);
+    EXPECT_DOUBLE_EQ(computeVisibleViewWidth(1024, 768), 1280);
+    EXPECT_DOUBLE_EQ(computeVisibleViewWidth(2520, 1080), 1680);
+}
+
+TEST(GameVersion, DataVersionFileOnlyRaisesTheVersion) {
+    TempDir dir;
+    ScopedChdir chdir(dir.path());
+    EXPECT_EQ(readDataVersionNumber(361), 361);
+    struct Case {
+        const char *contents;
+        int expected;
+    };
+    const Case cases[] = {{"400\n", 400}, {"100", 361}, {"abc", 361}, {"", 361}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.contents);
+        ASSERT_TRUE(dir.write("dataVersionNumber.txt", c.contents));
+        EXPECT_EQ(readDataVersionNumber(361), c.expected);
+    }
+}
+
+TEST(PointerRing, KeepsTheLastTwentyChangedSums) {
+    GameState *s = getGameState();
+    rememberPointerMove(1, 2);
+    rememberPointerMove(1, 2);
+    EXPECT_EQ(s->numPointerSums, 1);
+    EXPECT_FLOAT_EQ(s->pointerSums[0], 3);
+    for (int i = 0; i < 25; i++) {
+        rememberPointerMove((float)i, 100);
+    }
+    EXPECT_EQ(s->numPointerSums, 20);
+    // 26 values went in; the ring's next slot is 26 % 20.
+    EXPECT_EQ(s->nextPointerSum, 6);
+    EXPECT_FLOAT_EQ(s->pointerSums[5], 124);
+}

@@ -1,0 +1,78 @@
+#include "gameSource/online/postUpdate.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+
+#include "tests/support/TempDir.h"
+
+namespace {
+
+bool present(const std::string &inPath) {
+    struct stat s;
+    return stat(inPath.c_str(), &s) == 0;
+}
+
+}
+
+
+TEST(PostUpdate, RemovesListedFilesAndSkipsUnsafeLines) {
+    TempDir dir;
+    // The game runs in a folder of its own, with a file beside it that a ".." line names.
+    ASSERT_TRUE(dir.write("game/old.dat", "x"));
+    ASSERT_TRUE(dir.write("game/sub/gone.txt", "x"));
+    ASSERT_TRUE(dir.write("game/keep.txt", "x"));
+    ASSERT_TRUE(dir.write("outside.txt", "x"));
+    ASSERT_TRUE(dir.write("absolute.txt", "x"));
+    std::string list =
+        "old.dat\r\n"
+        "\n"
+        "sub/gone.txt\n"
+        "never/there.txt\n"
+        "../outside.txt\n"
+        "sub/../keep.txt\n"
+        "..\n" +
+        dir.file("absolute.txt") + "\n";
+    ASSERT_TRUE(dir.write("game/postRemoveList.txt", list));
+
+    ScopedChdir in(dir.file("game"));
+    testing::internal::CaptureStdout();
+    postUpdate();
+    std::string printed = testing::internal::GetCapturedStdout();
+
+    EXPECT_FALSE(present("old.dat"));
+    EXPECT_FALSE(present("sub/gone.txt"));
+    EXPECT_TRUE(present("sub"));
+    EXPECT_TRUE(present("keep.txt"));
+    EXPECT_TRUE(present("../outside.txt"));
+    EXPECT_TRUE(present(dir.file("absolute.txt")));
+    // Every listed file is gone (the refused lines name none), so the list goes too.
+    EXPECT_FALSE(present("postRemoveList.txt"));
+
+    EXPECT_NE(printed.find("empty line"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("../outside.txt"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("sub/../keep.txt"), std::string::npos) << printed;
+    EXPECT_NE(printed.find(dir.file("absolute.txt")), std::string::npos) << printed;
+}
+
+
+TEST(PostUpdate, KeepsTheListWhileAListedFileRemains) {
+    TempDir dir;
+    ScopedChdir in(dir.path());
+
+    // Without a list nothing happens.
+    postUpdate();
+
+    // A directory is never removed, so the list stays for the next start.
+    ASSERT_TRUE(dir.write("folder/inner.txt", "x"));
+    ASSERT_TRUE(dir.write("a.txt", "x"));
+    ASSERT_TRUE(dir.write("postRemoveList.txt", "a.txt\nfolder"));
+    testing::internal::CaptureStdout();
+    postUpdate();
+    testing::internal::GetCapturedStdout();
+
+    EXPECT_FALSE(present("a.txt"));
+    EXPECT_TRUE(present("folder/inner.txt"));
+    EXPECT_TRUE(present("postRemoveList.txt"));
+}
