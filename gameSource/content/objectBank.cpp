@@ -10,7 +10,7 @@
 #include "gameSource/content/objectBankAccess.h"
 #include "gameSource/content/objectDescriptionTags.h"
 #include "gameSource/content/objectFile.h"
-#include "gameSource/drawing/objectHitTest.h"
+#include "gameSource/content/objectHeight.h"
 #include "gameSource/content/objectLinking.h"
 #include "gameSource/content/objectMetadata.h"
 #include "gameSource/content/objectQueries.h"

@@ -4,6 +4,7 @@
 #include "brassLoom/math/doublePair.h"
 #include "brassLoom/util/SimpleVector.h"
 #include "gameSource/content/objectBank.h"
+#include "gameSource/content/objectHeight.h"
 #include "gameSource/content/objectQueries.h"
 
 // The shape of an object as the still drawing shows it: which sprite, worn clothing piece or
@@ -35,14 +36,6 @@ double getClosestObjectPart(ObjectRecord *inObject, ClothingSet *inClothing,
 // Twice the largest reach of a sprite (its position's distance along x or y plus half its
 // size); 0 without sprites. Sprites without a sprite record are skipped.
 int getMaxDiameter(ObjectRecord *inObject);
-
-// How far the object's sprites reach above its origin, never below 0; 0 for an id without
-// object. Kept in the record's cachedHeight once every sprite's hit map was known.
-int getObjectHeight(int inObjectID);
-
-// The same from sprite lists, as the object loader computes it; a sprite whose hit map is not
-// loaded yet counts half its image height.
-int recomputeObjectHeight(int inNumSprites, int *inSprites, doublePair *inSpritePos);
 
 // Whether every sprite of the sub-object appears in the super-object with the same sprite
 // id, rotation, flip and (unless inIgnoreColors) colour, at the same place relative to one
