@@ -145,7 +145,8 @@ void MapWindow::recenterForChunk(int inChunkX, int inChunkY, int inSizeX, int in
                [r](int i) { return (double)lrint(r[i] * 10000); });
     shiftCells(&mMapAnimationFrozenRotFrameCount, s, n, value(0.0));
     shiftCells(&mMapAnimationFrozenRotFrameCountUsed, s, n, value(false));
-    shiftCells(&mMapFloorAnimationFrameCount, s, n, [r](int i) { return (int)lrint(r[i] * 13853); });
+    shiftCells(&mMapFloorAnimationFrameCount, s, n,
+               [r](int i) { return (int)lrint(r[i] * 13853); });
     shiftCells(&mMapCurAnimType, s, n, value(ground));
     shiftCells(&mMapLastAnimType, s, n, value(ground));
     shiftCells(&mMapLastAnimFade, s, n, value(0.0));
@@ -156,7 +157,8 @@ void MapWindow::recenterForChunk(int inChunkX, int inChunkY, int inSizeX, int in
     shiftCells(&mMapMoveSpeeds, s, n, value(0.0));
     shiftCells(&mMapTileFlips, s, n, value(false));
     shiftCells(&mMapContainedStacks, s, n, [](int) { return SimpleVector<int>(); });
-    shiftCells(&mMapSubContainedStacks, s, n, [](int) { return SimpleVector<SimpleVector<int>>(); });
+    shiftCells(&mMapSubContainedStacks, s, n,
+               [](int) { return SimpleVector<SimpleVector<int>>(); });
     shiftCells(&mMapPlayerPlacedFlags, s, n, value(false));
 
     mMapOffsetX = clampToInt(newOffsetX);
