@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <math.h>
 
 #include <string>
 #include <vector>
@@ -146,6 +147,25 @@ TEST_F(ButtonTest, BracketsLeaveTheMiddleOfTheBorderOpen) {
     EXPECT_LT(mWindow->readWorldPixel(0, 9).r, 20);
     EXPECT_GT(mWindow->readWorldPixel(0, 9).b, 240);
     EXPECT_LT(mWindow->readWorldPixel(0, 0).b, 20);
+}
+
+TEST_F(ButtonTest, FarOffPointersAndUnknownKeysAreIgnored) {
+    const float far[] = {1e30f, -1e30f, 3.4e38f, INFINITY, -INFINITY, NAN};
+    for (float x : far) {
+        for (float y : far) {
+            mPage->base_pointerMove(x, y);
+            mPage->base_pointerDown(x, y);
+            mPage->base_pointerDrag(x, y);
+            mPage->base_pointerUp(x, y);
+        }
+    }
+    EXPECT_TRUE(mListener.fired.empty());
+    EXPECT_FALSE(mButton->isMouseOver());
+    for (int code : {-1, 0, 99, 108, 112, 255, 65536}) {
+        mPage->base_specialKeyDown(code);
+        mPage->base_specialKeyUp(code);
+    }
+    EXPECT_TRUE(mListener.fired.empty());
 }
 
 TEST_F(ButtonTest, TextButtonsTakeTheirSizeFromTheLabel) {
