@@ -234,7 +234,11 @@ TEST_F(SerialWebRequests, TheStartLineCutsAHouseMap) {
 TEST_F(SerialWebRequests, ShutdownKeepsItsNoticeAndNoStepReturnsOneAgain) {
     mServices.setBehaviour("status", LoopbackWebServices::shutdown, 0, 1, "Back at noon");
     mServices.setAnswer("after", "fine OK");
+    mServices.setAnswer("single", "xSHUTDOWNx on one line");
     std::string report = runInChild([&] {
+        int single = startWebRequestSerial("GET", actionURL("single").c_str(), NULL);
+        bool seenAlone = stepWhileNot(single, [] { return getServerShutdown() != 0; });
+        std::string alone = (shutdownMessage == NULL) ? "<none>" : shutdownMessage;
         int h = startWebRequestSerial("GET", actionURL("status").c_str(), NULL);
         bool seen = stepWhileNot(h, [] { return getServerShutdown() != 0; });
         int again = stepWebRequestSerial(h);
@@ -246,11 +250,12 @@ TEST_F(SerialWebRequests, ShutdownKeepsItsNoticeAndNoStepReturnsOneAgain) {
         }
         std::string message = (shutdownMessage == NULL) ? "<none>" : shutdownMessage;
         freeSerialWebRequests();
-        return std::to_string(seen) + " " + std::to_string(again) + " " +
-               std::to_string(answered) + " " + std::to_string(steps) + " " +
-               std::to_string(getPermadead()) + " [" + message + "]";
+        return std::to_string(seenAlone) + " [" + alone + "] " + std::to_string(seen) + " " +
+               std::to_string(again) + " " + std::to_string(answered) + " " +
+               std::to_string(steps) + " " + std::to_string(getPermadead()) + " [" + message +
+               "]";
     });
-    EXPECT_EQ(report, "1 0 1 0 0 [Back at noon]");
+    EXPECT_EQ(report, "1 [<none>] 1 0 1 0 0 [Back at noon]");
 }
 
 TEST_F(SerialWebRequests, PermadeadLatchesWithoutANotice) {
