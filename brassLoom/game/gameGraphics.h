@@ -126,7 +126,8 @@ void disableScissor();
 
 
 // Sprites. Every maker returns NULL on failure (with a printed line); the caller frees the
-// sprite with freeSprite.
+// sprite with freeSprite. The sprite functions below take NULL as a sprite that is not there:
+// nothing is drawn or set, and its size is 0, so a page whose image failed to load still runs.
 
 // A sprite from an image. With inTransparentLowerLeftCorner an image without its own alpha
 // (3 channels, or 4 with every alpha exactly 1) is made transparent wherever it has the

@@ -34,8 +34,6 @@ const char *const recordedDataFormat =
     "version%d_mouseSpeed%f_musicOff%d_musicLoudness%f_webRetrySeconds%d";
 const double lineSpacing = 32;
 
-Font *mainFont = NULL;
-
 GameState *state() {
     return getGameState();
 }
@@ -51,7 +49,7 @@ void setGameView(int inWidth, int inHeight) {
 void drawLines(char **inLines, int inNumLines, doublePair inStart, TextAlignment inAlign) {
     for (int i = 0; i < inNumLines; i++) {
         doublePair pos = {inStart.x, inStart.y - i * lineSpacing};
-        mainFont->drawString(inLines[i], pos, inAlign);
+        state()->mainFont->drawString(inLines[i], pos, inAlign);
     }
 }
 
@@ -109,21 +107,21 @@ bool getUsesSound() {
 }
 
 void initDrawString(int inWidth, int inHeight) {
-    delete mainFont;
-    mainFont = new Font(getFontTGAFileName(), 2, 10, false, 16);
+    delete state()->mainFont;
+    setMainFont(new Font(getFontTGAFileName(), 2, 10, false, 16));
     setGameView(inWidth, inHeight);
 }
 
 void freeDrawString() {
-    delete mainFont;
-    mainFont = NULL;
+    delete state()->mainFont;
+    setMainFont(NULL);
 }
 
 void drawString(const char *inString, bool inForceCenter) {
-    if (mainFont == NULL) {
+    GameState *s = state();
+    if (s->mainFont == NULL) {
         return;
     }
-    GameState *s = state();
     int numLines = 0;
     char **lines = split(inString, "\n", &numLines);
     doublePair center = getViewCenterPosition();
@@ -149,7 +147,7 @@ void initFrameDrawer(int inWidth, int inHeight, int inTargetFrameRate,
     s->screenWidth = inWidth;
     s->screenHeight = inHeight;
     s->frameRateFactor = inTargetFrameRate > 0 ? 60.0 / inTargetFrameRate : 1.0;
-    s->playingBack = inPlayingBack;
+    setGamePlayingBack(inPlayingBack);
     setGameView(inWidth, inHeight);
     setCursorVisible(true);
     grabInput(false);

@@ -360,6 +360,10 @@ int getMaxObjectID() {
     return maxID;
 }
 
+int getMaxWideRadius() {
+    return maxWideRadius;
+}
+
 SimpleVector<int> *getMonumentCallObjects() {
     return &monumentCallObjectIDs;
 }

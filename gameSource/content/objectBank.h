@@ -203,6 +203,9 @@ float getBiomeHeatValue(int inBiome);
 ObjectRecord *getObject(int inID, char inNoDefault = false);
 // The largest id known.
 int getMaxObjectID();
+// The largest left or right blocking radius (in cells) of any wide object loaded or added; 0
+// without one.
+int getMaxWideRadius();
 // The bank's own lists, in load order; the caller must not free them.
 SimpleVector<int> *getMonumentCallObjects();
 SimpleVector<int> *getAllPossibleDeathIDs();

@@ -403,6 +403,34 @@ TEST_F(DrawStateTest, CountsSpritesAndTheirArea) {
     freeSprite(s);
 }
 
+TEST_F(DrawStateTest, NullSpriteDrawsNothingAndHasNoSize) {
+    EXPECT_EQ(getSpriteWidth(NULL), 0);
+    EXPECT_EQ(getSpriteHeight(NULL), 0);
+    setSpriteCenterOffset(NULL, {5, 5});
+
+    setDrawColor(1, 1, 1, 1);
+    FloatColor corners[4] = {{1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}};
+    doublePair pos[4] = {{-40, -40}, {40, -40}, {40, 40}, {-40, 40}};
+    startCountingSpritesDrawn();
+    startCountingSpritePixelsDrawn();
+    drawSprite(NULL, {0, 0}, 4.0, 0.25, true);
+    drawSprite(NULL, {0, 0}, corners, 4.0);
+    drawSprite(NULL, pos, corners);
+    drawSpriteAlphaOnly(NULL, {0, 0}, 4.0);
+    EXPECT_DOUBLE_EQ(endCountingSpritePixelsDrawn(), 0);
+    EXPECT_DOUBLE_EQ(endCountingSpritesDrawn(), 0);
+    expectPixel(0, 0, black);
+    expectPixel(30, 30, black);
+
+    // The skipped alpha-only draw left the modulate environment in place.
+    std::vector<unsigned char> whiteBytes = solidBytes(16, 16, 255, 255, 255, 255);
+    SpriteHandle w = fillSprite(whiteBytes.data(), 16, 16);
+    setDrawColor(0, 0, 1, 1);
+    drawSprite(w, {0, 0});
+    expectPixel(0, 0, blue);
+    freeSprite(w);
+}
+
 TEST_F(DrawStateTest, CroppingAndEdgeExpansionOfMadeSprites) {
     // 64 x 64, coloured in columns 16..47 and rows 8..55: cropped it draws a 32 x 48 quad.
     std::vector<unsigned char> bytes(64 * 64 * 4, 0);

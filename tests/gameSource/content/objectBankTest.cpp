@@ -39,6 +39,15 @@ std::string objectText(int inID, const std::string &inDescription, int inRace = 
     return s;
 }
 
+// The same object blocking inLeft cells to its left and inRight to its right.
+std::string withBlockingRadii(std::string inText, int inLeft, int inRight) {
+    const std::string line = "leftBlockingRadius=0,rightBlockingRadius=0";
+    inText.replace(inText.find(line), line.size(),
+                   "leftBlockingRadius=" + std::to_string(inLeft) +
+                       ",rightBlockingRadius=" + std::to_string(inRight));
+    return inText;
+}
+
 void loadBank() {
     char rebuilding = false;
     int n = initObjectBankStart(&rebuilding, true, true);
@@ -135,6 +144,27 @@ TEST_F(ObjectBankTest, LoadsTheFolderIntoListsAndTheIdMap) {
     EXPECT_EQ(getRaceSize(100), 2);
     EXPECT_EQ(getRaceSize(150), 0);
     EXPECT_EQ(getRaceSize(-1), 0);
+}
+
+TEST_F(ObjectBankTest, MaxWideRadiusIsTheWidestReachOfLoadedAndAddedObjects) {
+    EXPECT_EQ(getMaxWideRadius(), 0);
+    mDir.write("objects/a.txt", withBlockingRadii(objectText(1, "Wall"), 1, 3));
+    mDir.write("objects/b.txt", withBlockingRadii(objectText(2, "Fence"), 2, 0));
+    mDir.write("objects/c.txt", objectText(3, "Stone"));
+    loadBank();
+    ASSERT_NE(getObject(1, true), nullptr);
+    EXPECT_TRUE(getObject(1, true)->wide);
+    EXPECT_EQ(getMaxWideRadius(), 3);
+
+    std::string longWall = withBlockingRadii(objectText(0, "Long Wall"), 5, 4);
+    ObjectRecord *model = readObjectFile(longWall.c_str());
+    ASSERT_NE(model, nullptr);
+    EXPECT_GT(reAdd(model, true, -1, "0"), 0);
+    EXPECT_EQ(getMaxWideRadius(), 5);
+    deleteObjectRecord(model);
+
+    freeObjectBank();
+    EXPECT_EQ(getMaxWideRadius(), 0);
 }
 
 TEST_F(ObjectBankTest, ALaterFileOfTheSameIdWins) {

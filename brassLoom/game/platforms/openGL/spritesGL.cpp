@@ -91,35 +91,56 @@ void freeSprite(SpriteHandle inSprite) {
 }
 
 int getSpriteWidth(SpriteHandle inSprite) {
+    if (inSprite == NULL) {
+        return 0;
+    }
     return asSprite(inSprite)->getWidth();
 }
 
 int getSpriteHeight(SpriteHandle inSprite) {
+    if (inSprite == NULL) {
+        return 0;
+    }
     return asSprite(inSprite)->getHeight();
 }
 
 void setSpriteCenterOffset(SpriteHandle inSprite, doublePair inOffset) {
+    if (inSprite == NULL) {
+        return;
+    }
     asSprite(inSprite)->setCenterOffset(inOffset);
 }
 
 void drawSprite(SpriteHandle inSprite, doublePair inCenter, double inZoom, double inRotation,
                 bool inFlipH) {
+    if (inSprite == NULL) {
+        return;
+    }
     asSprite(inSprite)->draw(0, inCenter, inZoom, inRotation, inFlipH);
     numSpritesDrawn += 1;
 }
 
 void drawSprite(SpriteHandle inSprite, doublePair inCenter, FloatColor inCornerColors[4],
                 double inZoom, double inRotation, bool inFlipH) {
+    if (inSprite == NULL) {
+        return;
+    }
     asSprite(inSprite)->draw(0, inCenter, inZoom, inRotation, inFlipH, inCornerColors);
     numSpritesDrawn += 1;
 }
 
 void drawSprite(SpriteHandle inSprite, doublePair inCornerPos[4], FloatColor inCornerColors[4]) {
+    if (inSprite == NULL) {
+        return;
+    }
     asSprite(inSprite)->draw(0, inCornerPos, inCornerColors);
 }
 
 void drawSpriteAlphaOnly(SpriteHandle inSprite, doublePair inCenter, double inZoom,
                          double inRotation, bool inFlipH) {
+    if (inSprite == NULL) {
+        return;
+    }
     // Colour from the draw colour alone, alpha from texture times draw colour.
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
     glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_REPLACE);
