@@ -271,3 +271,17 @@ TEST_F(SerialWebRequests, PermadeadLatchesWithoutANotice) {
     });
     EXPECT_EQ(report, "1 0 0 [<none>]");
 }
+
+TEST_F(SerialWebRequests, SteppingADoneRequestAgainLeavesALaterOneRunning) {
+    mServices.setAnswer("one", "1 OK");
+    mServices.setBehaviour("slow", LoopbackWebServices::neverAnswer);
+    int one = startWebRequestSerial("GET", actionURL("one").c_str(), NULL);
+    ASSERT_EQ(stepUntilDone(one), 1);
+    int slow = startWebRequestSerial("GET", actionURL("slow").c_str(), NULL);
+    EXPECT_EQ(stepWebRequestSerial(slow), 0);
+    EXPECT_EQ(currentActiveSerialWebRequest, slow);
+    EXPECT_EQ(stepWebRequestSerial(one), 1);
+    EXPECT_EQ(currentActiveSerialWebRequest, slow);
+    clearWebRequestSerial(slow);
+    EXPECT_EQ(currentActiveSerialWebRequest, -1);
+}
