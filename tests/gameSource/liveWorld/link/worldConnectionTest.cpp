@@ -12,6 +12,8 @@
 #include "tests/support/ScriptedWorldServer.h"
 #include "tests/support/TempDir.h"
 
+#include <unistd.h>
+
 namespace {
 
 struct FakePlayer : public WatchedPlayer {
@@ -371,4 +373,125 @@ TEST(ScreenEffects, ApocalypseAndRemap) {
     EXPECT_DOUBLE_EQ(highest, 0.75);
     EXPECT_NEAR(frames, 1800 + 2 * 0.75 * 3600, 5);
     EXPECT_EQ(remap.getCurrentRemapFraction(), 0);
+}
+
+namespace {
+
+// The same page part over the shell's real socket handles, against a scripted server on
+// 127.0.0.1. Game time is fake and moves 20 ms a frame; real time only lets bytes travel.
+class ScriptedServerTest : public testing::Test {
+    protected:
+        TempDir mDir;
+        ScopedChdir mChdir{ mDir.path() };
+        FakeGameClock mClock;
+        ShellWorldSocket mSocket;
+
+        void SetUp() override { ASSERT_TRUE(mDir.write("settings/.keep", "")); }
+
+        // Steps frames until inDone holds or the page raised a signal; false when neither
+        // happened within the frames.
+        template <class Done>
+        bool runUntil(ConnectionHarness *ioPage, Done inDone, int inMaxFrames = 3000) {
+            for (int frame = 0; frame < inMaxFrames; frame++) {
+                if (inDone() || !ioPage->signal.empty()) {
+                    return true;
+                }
+                mClock.advance(0.02);
+                ioPage->step();
+                usleep(1000);
+            }
+            return inDone();
+        }
+};
+
+bool contains(const std::vector<std::string> &inList, const std::string &inText) {
+    for (const std::string &s : inList) {
+        if (s.find(inText) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+TEST_F(ScriptedServerTest, LogsInReceivesTheWorldAndKeepsTheConnectionAlive) {
+    PersonLine person;
+    person.id = 12;
+    person.xd = 5;
+    person.yd = -3;
+    ScriptedWorldServer server(
+        WorldServerScript()
+            .greet("challenge42", 361)
+            .expectMessage()
+            .send("ACCEPTED\n")
+            .sendRaw(buildMapChunk(2, 2, 0, 0, "0 0 0 0 "))
+            .sendFrame({ buildPlayerUpdate({ person }).substr(0, buildPlayerUpdate({ person })
+                                                                  .size() - 1),
+                         "MX\n5 -3 30 0" })
+            .sendRaw(buildCompressedMessage("PS\n12/0 HELLO"), 3, 2)
+            .sendRaw("FM#")
+            .expectMessage(20000)
+            .close());
+    ASSERT_TRUE(server.isListening());
+    ConnectionHarness page(&mSocket);
+    page.inputs.serverPort = server.port();
+    ASSERT_TRUE(runUntil(&page, [&] { return page.handled.size() >= 4; }));
+    EXPECT_EQ(page.signal, "");
+    EXPECT_FALSE(page.waiting);
+    EXPECT_EQ(page.firstServerMessagesReceived, 3);
+    EXPECT_TRUE(contains(page.handled, "PU\n12 19 "));
+    EXPECT_TRUE(contains(page.handled, "MX\n5 -3 30 0"));
+    EXPECT_TRUE(contains(page.handled, "PS\n12/0 HELLO"));
+
+    ASSERT_TRUE(server.waitForMessages(1));
+    std::string why;
+    EXPECT_TRUE(checkLoginHashes(server.receivedMessages()[0], "x", "PUREKEY123",
+                                 "challenge42", &why))
+        << why;
+
+    // Fifteen quiet seconds later the keep-alive goes; then the server closes, which ends
+    // the life as disconnected.
+    ASSERT_TRUE(runUntil(&page, [&] { return server.receivedMessages().size() >= 2; }, 2000));
+    EXPECT_EQ(server.receivedMessages()[1], "KA 0 0");
+    ASSERT_TRUE(runUntil(&page, [&] { return false; }, 2000));
+    EXPECT_EQ(page.signal, "disconnect");
+    EXPECT_TRUE(page.died);
+}
+
+TEST_F(ScriptedServerTest, FailuresOnTheWayIn) {
+    struct Case {
+        const char *name;
+        WorldServerScript script;
+        bool reconnect;
+        const char *signal;
+    };
+    const Case cases[] = {
+        { "garbage", WorldServerScript().greet("c", 361).expectMessage().sendRaw(
+                         "MC\n9999 1 0 0\n1 1\n#x").stall(5000), false, "loginFailed" },
+        { "a message that never ends", WorldServerScript().greet("c", 361).expectMessage()
+                                           .sendRaw(std::string((1 << 20) + 10, 'g'))
+                                           .stall(5000), false, "loginFailed" },
+        { "silent server", WorldServerScript().stall(5000), false, "connectionFailed" },
+        { "reset after the greeting", WorldServerScript().greet("c", 361).expectMessage()
+                                          .reset(), false, "loginFailed" },
+        { "closed on a reconnection", WorldServerScript().greet("c", 361).expectMessage()
+                                          .close(), true, "reconnectFailed" },
+        { "server full", WorldServerScript().send("SERVER_FULL\n").stall(5000), false,
+          "serverFull" },
+        { "rejected", WorldServerScript().greet("c", 361).expectMessage().send("REJECTED\n")
+                          .stall(5000), false, "loginFailed" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedWorldServer server(c.script);
+        ASSERT_TRUE(server.isListening());
+        ConnectionHarness page(&mSocket);
+        page.inputs.serverPort = server.port();
+        page.inputs.userReconnect = c.reconnect;
+        runUntil(&page, [] { return false; });
+        EXPECT_EQ(page.signal, c.signal);
+        EXPECT_EQ(page.link.getServerSocket(), -1);
+        server.stop();
+    }
 }
