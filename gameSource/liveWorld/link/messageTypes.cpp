@@ -85,9 +85,10 @@ struct Buckets {
     }
 };
 
+const Buckets kBuckets;
+
 const Buckets &buckets() {
-    static const Buckets sBuckets;
-    return sBuckets;
+    return kBuckets;
 }
 
 }  // namespace
@@ -97,14 +98,24 @@ messageType getMessageType(const char *inMessage, int inLength) {
         return UNKNOWN;
     }
     int limit = inLength < kLongestWord + 1 ? inLength : kLongestWord + 1;
-    const void *lineEnd = memchr(inMessage, '\n', (size_t)limit);
-    if (lineEnd == NULL) {
+    int lineLength = 0;
+    while (lineLength < limit && inMessage[lineLength] != '\n') {
+        lineLength++;
+    }
+    if (lineLength == limit) {
         return UNKNOWN;
     }
-    int lineLength = (int)((const char *)lineEnd - inMessage);
     const Buckets &b = buckets();
     for (int i = b.first[(unsigned char)inMessage[0]]; i >= 0; i = b.next[i]) {
-        if (b.length[i] == lineLength && memcmp(kTypeWords[i].word, inMessage, lineLength) == 0) {
+        if (b.length[i] != lineLength) {
+            continue;
+        }
+        const char *word = kTypeWords[i].word;
+        int k = 1;
+        while (k < lineLength && word[k] == inMessage[k]) {
+            k++;
+        }
+        if (k == lineLength) {
             return kTypeWords[i].type;
         }
     }

@@ -28,6 +28,40 @@ bool isHeldMessageOf(const char *inText, int inID) {
     return scan.literal(word) && scan.readInt(&id, INT_MIN, INT_MAX) && id == inID;
 }
 
+// What the link itself must know of a message, told from its first bytes without a full
+// lookup of its kind (every message passes here). The text ends in a NUL, so the bytes are
+// compared one by one and a comparison never passes its end.
+enum LinkKind { kOrdinary, kMapChunk, kCompressed, kFrameEnd, kPassesFrames };
+
+inline bool startsWithLine(const char *inText, const char *inWord) {
+    while (*inWord != '\0') {
+        if (*inText++ != *inWord++) {
+            return false;
+        }
+    }
+    return *inText == '\n';
+}
+
+inline LinkKind linkKindOf(const char *inText) {
+    switch (inText[0]) {
+        case 'M':
+            return startsWithLine(inText, "MC") ? kMapChunk : kOrdinary;
+        case 'C':
+            return startsWithLine(inText, "CM") ? kCompressed : kOrdinary;
+        case 'F':
+            if (inText[1] == 'M') {
+                return kFrameEnd;
+            }
+            return startsWithLine(inText, "FD") ? kPassesFrames : kOrdinary;
+        case 'P':
+            return (startsWithLine(inText, "PH") || startsWithLine(inText, "PONG"))
+                       ? kPassesFrames
+                       : kOrdinary;
+        default:
+            return kOrdinary;
+    }
+}
+
 }  // namespace
 
 bool parseMapChunkHeader(const char *inMessage, MapChunkHeader *outHeader) {
@@ -211,7 +245,9 @@ bool ServerLink::readServerSocketFull() {
 
 void ServerLink::releaseHandedOut() {
     if (mHaveHandedOut) {
-        delete [] mHandedOut.owned;
+        if (mHandedOut.owned != NULL) {
+            delete [] mHandedOut.owned;
+        }
         mHaveHandedOut = false;
     }
     if (mOwedMapChunkPayload > 0) {
@@ -241,6 +277,18 @@ char *ServerLink::handOut(MessageRef inRef, int *outLength) {
     return textOf(inRef);
 }
 
+void ServerLink::noteMessageTaken() {
+    if (!mHaveReceiveTime) {
+        mReceiveTime = game_getCurrentTime();
+        mHaveReceiveTime = true;
+    }
+    double gap = mReceiveTime - mLastServerMessageReceiveTime;
+    if (gap > mLargestPendingMessageTimeGap) {
+        mLargestPendingMessageTimeGap = gap;
+    }
+    mLastServerMessageReceiveTime = mReceiveTime;
+}
+
 bool ServerLink::cutTextMessage(MessageRef *outRef) {
     int from = mScanFrom > mRead ? mScanFrom : mRead;
     const void *hash = memchr(mServerSocketBuffer + from, '#', (size_t)(mEnd - from));
@@ -257,15 +305,7 @@ bool ServerLink::cutTextMessage(MessageRef *outRef) {
         breakStream("a message longer than 1 MiB");
         return false;
     }
-    if (!mHaveReceiveTime) {
-        mReceiveTime = game_getCurrentTime();
-        mHaveReceiveTime = true;
-    }
-    double gap = mReceiveTime - mLastServerMessageReceiveTime;
-    if (gap > mLargestPendingMessageTimeGap) {
-        mLargestPendingMessageTimeGap = gap;
-    }
-    mLastServerMessageReceiveTime = mReceiveTime;
+    noteMessageTaken();
     // The "#" becomes the text's NUL, so the message is handed out where it lies.
     mServerSocketBuffer[at] = '\0';
     *outRef = { mRead, length, NULL };
@@ -299,7 +339,7 @@ bool ServerLink::takeCompressedMessage(MessageRef *outRef) {
     return true;
 }
 
-bool ServerLink::cutNextMessage(MessageRef *outRef, messageType *outType) {
+bool ServerLink::cutNextMessage(MessageRef *outRef, int *outKind) {
     if (mStreamBroken) {
         return false;
     }
@@ -312,12 +352,12 @@ bool ServerLink::cutNextMessage(MessageRef *outRef, messageType *outType) {
             if (!takeCompressedMessage(outRef)) {
                 return false;
             }
-            *outType = getMessageType(outRef->owned, outRef->length);
+            *outKind = linkKindOf(outRef->owned);
             mMessagesInCount++;
             return true;
         }
         *outRef = mPendingMapChunkMessage;
-        *outType = MAP_CHUNK;
+        *outKind = kMapChunk;
         clearPendingMapChunk();
         mOwedMapChunkPayload = need;
         mMessagesInCount++;
@@ -328,8 +368,8 @@ bool ServerLink::cutNextMessage(MessageRef *outRef, messageType *outType) {
         return false;
     }
     char *text = textOf(ref);
-    messageType type = getMessageType(text, ref.length);
-    if (type == MAP_CHUNK) {
+    int kind = linkKindOf(text);
+    if (kind == kMapChunk) {
         MapChunkHeader header;
         if (!parseMapChunkHeader(text, &header)) {
             breakStream("a map chunk header that does not read");
@@ -339,9 +379,9 @@ bool ServerLink::cutNextMessage(MessageRef *outRef, messageType *outType) {
         mPendingMapChunkMessage = ref;
         mPendingCompressedChunkSize = header.compressedSize;
         // The header comes out in this call when its payload is here already.
-        return cutNextMessage(outRef, outType);
+        return cutNextMessage(outRef, outKind);
     }
-    if (type == COMPRESSED_MESSAGE) {
+    if (kind == kCompressed) {
         printf("Got compressed message header:\n%s\n\n", text);
         if (!parseCompressedMessageHeader(text, &mPendingCMDecompressedSize,
                                           &mPendingCMCompressedSize)) {
@@ -352,7 +392,7 @@ bool ServerLink::cutNextMessage(MessageRef *outRef, messageType *outType) {
         return false;
     }
     *outRef = ref;
-    *outType = type;
+    *outKind = kind;
     mMessagesInCount++;
     return true;
 }
@@ -365,8 +405,8 @@ void ServerLink::clearPendingMapChunk() {
 char *ServerLink::getNextServerMessageRaw(int *outLength) {
     releaseHandedOut();
     MessageRef ref;
-    messageType type;
-    if (!cutNextMessage(&ref, &type)) {
+    int kind;
+    if (!cutNextMessage(&ref, &kind)) {
         return NULL;
     }
     return handOut(ref, outLength);
@@ -395,19 +435,22 @@ char *ServerLink::getNextServerMessage(int *outLength) {
         return handOut({ -1, (int)strlen(text), text }, outLength);
     }
     MessageRef ref;
-    messageType type;
+    int kind;
     if (!mWaitForFrameMessages) {
-        if (!cutNextMessage(&ref, &type)) {
+        if (!cutNextMessage(&ref, &kind)) {
             return NULL;
         }
         return handOut(ref, outLength);
     }
     while (!mServerFrameReady) {
-        if (!cutNextMessage(&ref, &type)) {
+        gatherOrdinaryMessages();
+        if (mServerFrameReady) {
+            break;
+        }
+        if (!cutNextMessage(&ref, &kind)) {
             return NULL;
         }
-        const char *text = textOf(ref);
-        if (ref.length >= 2 && text[0] == 'F' && text[1] == 'M') {
+        if (kind == kFrameEnd) {
             delete [] ref.owned;
             // An empty frame ends nothing.
             if (mServerFrameMessages.size() > mNextFrameMessage) {
@@ -415,8 +458,7 @@ char *ServerLink::getNextServerMessage(int *outLength) {
             }
             continue;
         }
-        if (type == MAP_CHUNK || type == FLIGHT_DEST || type == PHOTO_SIGNATURE ||
-            type == PONG) {
+        if (kind == kMapChunk || kind == kPassesFrames) {
             return handOut(ref, outLength);
         }
         mServerFrameMessages.push_back(ref);
@@ -435,6 +477,60 @@ char *ServerLink::getNextServerMessage(int *outLength) {
         mServerFrameReady = false;
     }
     return handOut(ref, outLength);
+}
+
+// The common case of a frame in one tight loop: complete messages that are neither payload
+// headers nor kinds that pass frames by are gathered, "FM" ends the frame. Anything else, and
+// every limit, is left to cutNextMessage.
+void ServerLink::gatherOrdinaryMessages() {
+    if (mStreamBroken || mHavePendingMapChunk || mPendingCMData) {
+        return;
+    }
+    unsigned char *buffer = mServerSocketBuffer;
+    int read = mRead;
+    int scanFrom = mScanFrom > read ? mScanFrom : read;
+    int numTaken = 0;
+    while (true) {
+        const unsigned char *hash =
+            (const unsigned char *)memchr(buffer + scanFrom, '#', (size_t)(mEnd - scanFrom));
+        if (hash == NULL) {
+            break;
+        }
+        int at = (int)(hash - buffer);
+        int length = at - read;
+        if (length > kMaxServerTextMessageBytes ||
+            mServerFrameMessages.size() >= kMaxFrameMessages ||
+            mFrameBytes + length > kMaxFrameBytes) {
+            break;
+        }
+        buffer[at] = '\0';
+        int kind = linkKindOf((const char *)buffer + read);
+        if (kind != kOrdinary && kind != kFrameEnd) {
+            buffer[at] = '#';
+            break;
+        }
+        numTaken++;
+        if (kind == kFrameEnd) {
+            read = at + 1;
+            scanFrom = read;
+            if (mServerFrameMessages.size() > mNextFrameMessage) {
+                mServerFrameReady = true;
+                break;
+            }
+            continue;
+        }
+        mServerFrameMessages.push_back({ read, length, NULL });
+        mFrameBytes += length;
+        read = at + 1;
+        scanFrom = read;
+    }
+    mRead = read;
+    mScanFrom = scanFrom;
+    if (numTaken > 0) {
+        // All were taken at one time, so only the first can widen the gap.
+        noteMessageTaken();
+        mMessagesInCount += numTaken;
+    }
 }
 
 void ServerLink::freeFrameMessages() {

@@ -138,9 +138,13 @@ class ServerLink {
         char *handOut(MessageRef inRef, int *outLength);
         char *textOf(const MessageRef &inRef);
         // Cuts the next message from the stream into outRef; false when none is complete.
-        bool cutNextMessage(MessageRef *outRef, messageType *outType);
+        // outKind gets what the link must know of it (see linkKindOf).
+        bool cutNextMessage(MessageRef *outRef, int *outKind);
         bool cutTextMessage(MessageRef *outRef);
         bool takeCompressedMessage(MessageRef *outRef);
+        void gatherOrdinaryMessages();
+        // The clock and the gap between messages, for a message taken from the stream.
+        void noteMessageTaken();
         void freeFrameMessages();
         void clearPendingMapChunk();
 
