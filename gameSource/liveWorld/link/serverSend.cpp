@@ -51,7 +51,6 @@ bool ServerSend::sendToServerSocket(const char *inMessage, int inFirstServerMess
         ioEffects->clearWaiting = true;
         ioEffects->signal = inUserReconnect ? "reconnectFailed" : "loginFailed";
     }
-    ioEffects->endStep = true;
     return false;
 }
 

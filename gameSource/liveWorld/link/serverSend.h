@@ -36,7 +36,8 @@ class ServerSend {
         // numSent=%d)\n", the connection is closed and ioEffects asks for the end of the life
         // when a world message has arrived (inFirstServerMessagesReceived not 0), else for
         // "reconnectFailed" (inUserReconnect) or "loginFailed" with the waiting state cleared.
-        // Nothing is retried.
+        // The step goes on (a page with a signal set does nothing from its next step on);
+        // nothing is retried.
         bool sendToServerSocket(const char *inMessage, int inFirstServerMessagesReceived,
                                 bool inUserReconnect, LinkPageEffects *ioEffects,
                                 const char *inPrintedForm = NULL);

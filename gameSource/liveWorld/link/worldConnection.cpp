@@ -48,7 +48,6 @@ void WorldConnection::closeWithSignal(const char *inSignal, LinkPageEffects *ioE
 void WorldConnection::declareBroken(LinkPageEffects *ioEffects) {
     mLink->closeServerSocket();
     ioEffects->disconnectDeath = true;
-    ioEffects->endStep = true;
 }
 
 bool WorldConnection::stepConnection(const ConnectionInputs &inInputs,
@@ -93,6 +92,7 @@ bool WorldConnection::stepConnection(const ConnectionInputs &inInputs,
     }
     if (inFirstServerMessagesReceived != 0) {
         declareBroken(ioEffects);
+        ioEffects->endStep = true;
     }
     else {
         closeWithSignal(inInputs.userReconnect ? "reconnectFailed" : "loginFailed", ioEffects);
@@ -215,9 +215,6 @@ void WorldConnection::stepWatchdog(WatchedPlayer *inPlayer, PendingActionState *
                                   ioEffects);
         delete [] ping;
         pingedNow = true;
-        if (ioEffects->endStep) {
-            return;
-        }
     }
     if (!pingedNow && age > 5 && silence > 10 && !mPing.waitingForPong) {
         printf("Been waiting for response to our action request from server for %.2f "
