@@ -503,12 +503,12 @@ void ServerLink::gatherOrdinaryMessages() {
             mFrameBytes + length > kMaxFrameBytes) {
             break;
         }
-        buffer[at] = '\0';
+        // The kind is told before the "#" becomes a NUL: the "#" ends every comparison too.
         int kind = linkKindOf((const char *)buffer + read);
         if (kind != kOrdinary && kind != kFrameEnd) {
-            buffer[at] = '#';
             break;
         }
+        buffer[at] = '\0';
         numTaken++;
         if (kind == kFrameEnd) {
             read = at + 1;
