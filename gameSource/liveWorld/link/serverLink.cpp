@@ -427,6 +427,21 @@ const unsigned char *ServerLink::takeMapChunkPayload(int *outLength) {
 }
 
 char *ServerLink::getNextServerMessage(int *outLength) {
+    // Most calls hand out the next message of a ready frame; nothing else can be waiting then
+    // but an owned text to free.
+    if (mServerFrameReady && mOwedMapChunkPayload == 0 &&
+        mReadyPendingReceivedMessages.size() == 0 &&
+        mNextFrameMessage + 1 < mServerFrameMessages.size()) {
+        if (mHaveHandedOut && mHandedOut.owned != NULL) {
+            delete [] mHandedOut.owned;
+        }
+        mHandedOut = mServerFrameMessages.getElementDirectFast(mNextFrameMessage++);
+        mHaveHandedOut = true;
+        if (outLength != NULL) {
+            *outLength = mHandedOut.length;
+        }
+        return textOf(mHandedOut);
+    }
     releaseHandedOut();
     if (mReadyPendingReceivedMessages.size() > 0) {
         char *text = mReadyPendingReceivedMessages.getElementDirect(0);
