@@ -509,6 +509,7 @@ void ServerLink::gatherOrdinaryMessages() {
         const unsigned char *hash =
             (const unsigned char *)memchr(buffer + scanFrom, '#', (size_t)(mEnd - scanFrom));
         if (hash == NULL) {
+            scanFrom = mEnd;
             break;
         }
         int at = (int)(hash - buffer);
