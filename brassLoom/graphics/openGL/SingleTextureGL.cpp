@@ -1,6 +1,7 @@
 #include "brassLoom/graphics/openGL/SingleTextureGL.h"
 
 #include "brassLoom/graphics/RGBAImage.h"
+#include "brassLoom/graphics/openGL/mipmapChain.h"
 
 #include <GL/glu.h>
 
@@ -206,10 +207,9 @@ void SingleTextureGL::setTextureData(unsigned char *inBytes, bool inAlphaOnly,
     GLenum format = inAlphaOnly ? GL_ALPHA : GL_RGBA;
     GLenum error = GL_NO_ERROR;
     if (mMipMap) {
-        GLint gluError = gluBuild2DMipmaps(GL_TEXTURE_2D, GL_RGBA, (GLint)inWidth,
-                                           (GLint)inHeight, format, GL_UNSIGNED_BYTE,
-                                           mBackupBytes);
-        error = (gluError != 0) ? (GLenum)gluError : glGetError();
+        // The same chain the GL utility library builds, made without its general pixel
+        // conversions, which cost more than the rest of a sprite's load.
+        error = uploadMipmapChain(format, inWidth, inHeight, mBackupBytes);
     } else {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, (GLsizei)inWidth, (GLsizei)inHeight, 0, format,
                      GL_UNSIGNED_BYTE, mBackupBytes);
