@@ -265,7 +265,31 @@ void halveBlocks(int inComponents, int inW, int inH, const unsigned char *inPixe
     unsigned char *out = outPixels;
     for (int i = 0; i < newH; i++) {
         const unsigned char *t = inPixels + (size_t)(2 * i) * rowBytes;
-        for (int j = 0; j < newW; j++) {
+        int j = 0;
+#if defined(__SSE2__)
+        if (inComponents == 4) {
+            // Two output pixels at a time from 4 x 2 input pixels, in 16-bit sums.
+            const __m128i zero = _mm_setzero_si128();
+            const __m128i two = _mm_set1_epi16(2);
+            for (; j + 2 <= newW; j += 2) {
+                __m128i top, bottom;
+                top = _mm_loadu_si128((const __m128i *)t);
+                bottom = _mm_loadu_si128((const __m128i *)(t + rowBytes));
+                __m128i left = _mm_add_epi16(_mm_unpacklo_epi8(top, zero),
+                                             _mm_unpacklo_epi8(bottom, zero));
+                __m128i right = _mm_add_epi16(_mm_unpackhi_epi8(top, zero),
+                                              _mm_unpackhi_epi8(bottom, zero));
+                left = _mm_add_epi16(left, _mm_srli_si128(left, 8));
+                right = _mm_add_epi16(right, _mm_srli_si128(right, 8));
+                __m128i sums = _mm_unpacklo_epi64(left, right);
+                sums = _mm_srli_epi16(_mm_add_epi16(sums, two), 2);
+                _mm_storel_epi64((__m128i *)out, _mm_packus_epi16(sums, sums));
+                out += 8;
+                t += 16;
+            }
+        }
+#endif
+        for (; j < newW; j++) {
             for (int k = 0; k < inComponents; k++) {
                 *out++ = (unsigned char)((t[0] + t[group] + t[rowBytes] + t[rowBytes + group] +
                                           2) / 4);
