@@ -6,7 +6,7 @@
 #include <stdint.h>
 #include <string.h>
 
-#include <vector>
+#include <memory>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -373,19 +373,21 @@ GLenum uploadMipmapChain(GLenum inFormat, unsigned int inW, unsigned int inH,
                                          inFormat, GL_UNSIGNED_BYTE, inPixels);
     }
 
-    std::vector<unsigned char> level;
+    // Two buffers the size of level 0, taking turns as the level and the next one; left
+    // unfilled until written.
+    size_t levelBytes = (size_t)w * h * components;
+    std::unique_ptr<unsigned char[]> level(new unsigned char[levelBytes]);
+    std::unique_ptr<unsigned char[]> next(new unsigned char[levelBytes]);
     const unsigned char *current = inPixels;
     if (w != inW || h != inH) {
-        level.resize((size_t)w * h * components);
         if (!scaleMipmapImage(components, (int)inW, (int)inH, inPixels, (int)w, (int)h,
-                              level.data())) {
+                              level.get())) {
             return (GLenum)gluBuild2DMipmaps(GL_TEXTURE_2D, GL_RGBA, (GLint)inW, (GLint)inH,
                                              inFormat, GL_UNSIGNED_BYTE, inPixels);
         }
-        current = level.data();
+        current = level.get();
     }
     GLenum firstError = GL_NO_ERROR;
-    std::vector<unsigned char> next;
     for (int levelNumber = 0;; levelNumber++) {
         glTexImage2D(GL_TEXTURE_2D, levelNumber, GL_RGBA, (GLsizei)w, (GLsizei)h, 0, inFormat,
                      GL_UNSIGNED_BYTE, current);
@@ -398,10 +400,9 @@ GLenum uploadMipmapChain(GLenum inFormat, unsigned int inW, unsigned int inH,
         }
         unsigned int nextW = w > 1 ? w / 2 : 1;
         unsigned int nextH = h > 1 ? h / 2 : 1;
-        next.resize((size_t)nextW * nextH * components);
-        halveMipmapImage(components, (int)w, (int)h, current, next.data());
+        halveMipmapImage(components, (int)w, (int)h, current, next.get());
         level.swap(next);
-        current = level.data();
+        current = level.get();
         w = nextW;
         h = nextH;
     }
