@@ -317,6 +317,14 @@ void halveLine(int inComponents, int inW, int inH, const unsigned char *inPixels
     }
 }
 
+// The library's error code, or the GL's when the library reports none.
+GLenum buildWithLibrary(GLenum inFormat, unsigned int inW, unsigned int inH,
+                        const unsigned char *inPixels) {
+    GLint error = gluBuild2DMipmaps(GL_TEXTURE_2D, GL_RGBA, (GLint)inW, (GLint)inH, inFormat,
+                                    GL_UNSIGNED_BYTE, inPixels);
+    return error != 0 ? (GLenum)error : glGetError();
+}
+
 }  // namespace
 
 unsigned int mipmapBaseSide(unsigned int inSide) {
@@ -369,8 +377,7 @@ GLenum uploadMipmapChain(GLenum inFormat, unsigned int inW, unsigned int inH,
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
     if (w == 0 || h == 0 || maxSide <= 0 || w > (unsigned int)maxSide ||
         h > (unsigned int)maxSide) {
-        return (GLenum)gluBuild2DMipmaps(GL_TEXTURE_2D, GL_RGBA, (GLint)inW, (GLint)inH,
-                                         inFormat, GL_UNSIGNED_BYTE, inPixels);
+        return buildWithLibrary(inFormat, inW, inH, inPixels);
     }
 
     // Two buffers the size of level 0, taking turns as the level and the next one; left
@@ -382,8 +389,7 @@ GLenum uploadMipmapChain(GLenum inFormat, unsigned int inW, unsigned int inH,
     if (w != inW || h != inH) {
         if (!scaleMipmapImage(components, (int)inW, (int)inH, inPixels, (int)w, (int)h,
                               level.get())) {
-            return (GLenum)gluBuild2DMipmaps(GL_TEXTURE_2D, GL_RGBA, (GLint)inW, (GLint)inH,
-                                             inFormat, GL_UNSIGNED_BYTE, inPixels);
+            return buildWithLibrary(inFormat, inW, inH, inPixels);
         }
         current = level.get();
     }
