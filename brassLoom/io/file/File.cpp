@@ -167,6 +167,25 @@ File **File::getChildFilesSorted(int *outNumFiles) {
 }
 
 
+SimpleVector<DirectoryEntry> *File::getChildEntries() {
+    char *name = getFullFileName();
+    SimpleVector<DirectoryEntry> *entries = fileSystemListDirectoryEntries(name);
+    delete [] name;
+    return entries;
+}
+
+
+void freeDirectoryEntries(SimpleVector<DirectoryEntry> *inEntries) {
+    if (inEntries == NULL) {
+        return;
+    }
+    for (int i = 0; i < inEntries->size(); i++) {
+        delete [] inEntries->getElementDirect(i).name;
+    }
+    delete inEntries;
+}
+
+
 unsigned char *File::readFileContents(int *outLength, char inTextMode) {
     if (!exists()) {
         return NULL;

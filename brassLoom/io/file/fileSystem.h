@@ -3,6 +3,7 @@
 
 #include <stdio.h>
 
+#include "brassLoom/io/file/DirectoryEntry.h"
 #include "brassLoom/util/SimpleVector.h"
 
 // The few file-system calls that File and its streams are built on; the platform layer
@@ -26,6 +27,12 @@ char fileSystemRemoveDirectory(const char *inFullName);
 // sorted by byte order, so every machine lists alike. NULL when the directory cannot
 // be opened. The caller frees every name and the vector.
 SimpleVector<char *> *fileSystemListDirectory(const char *inFullName);
+
+// The same listing with each entry's kind. The kind comes with the listing where the file
+// system reports it; only entries it leaves open (links, file systems that give no kinds) get
+// a status query of their own. Sorted by name in byte order; NULL when the directory cannot
+// be opened. The caller frees it with freeDirectoryEntries.
+SimpleVector<DirectoryEntry> *fileSystemListDirectoryEntries(const char *inFullName);
 
 // Opens a file with a standard open mode ("rb", "wb", "ab"; "r" opens for text reads).
 FILE *fileSystemOpen(const char *inFullName, const char *inMode);

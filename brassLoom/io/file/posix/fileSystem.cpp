@@ -7,6 +7,7 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include "brassLoom/io/file/posix/directoryEntryKind.h"
 #include "brassLoom/util/stringUtils.h"
 
 
@@ -14,6 +15,16 @@ namespace {
 
 int compareNames(const void *inA, const void *inB) {
     return strcmp(*(char *const *)inA, *(char *const *)inB);
+}
+
+
+int compareEntries(const void *inA, const void *inB) {
+    return strcmp(((const DirectoryEntry *)inA)->name, ((const DirectoryEntry *)inB)->name);
+}
+
+
+bool isDotEntry(const char *inName) {
+    return strcmp(inName, ".") == 0 || strcmp(inName, "..") == 0;
 }
 
 
@@ -68,7 +79,7 @@ SimpleVector<char *> *fileSystemListDirectory(const char *inFullName) {
     SimpleVector<char *> *names = new SimpleVector<char *>();
     struct dirent *entry;
     while ((entry = readdir(dir)) != NULL) {
-        if (strcmp(entry->d_name, ".") == 0 || strcmp(entry->d_name, "..") == 0) {
+        if (isDotEntry(entry->d_name)) {
             continue;
         }
         names->push_back(stringDuplicate(entry->d_name));
@@ -81,6 +92,47 @@ SimpleVector<char *> *fileSystemListDirectory(const char *inFullName) {
         qsort(names->getElement(0), names->size(), sizeof(char *), compareNames);
     }
     return names;
+}
+
+
+char directoryEntryIsDirectory(int inDirectoryFd, const char *inName, unsigned char inType) {
+    switch (inType) {
+        case DT_DIR:
+            return true;
+        case DT_LNK:
+        case DT_UNKNOWN: {
+            // Follows a link, as stat does.
+            struct stat s;
+            return fstatat(inDirectoryFd, inName, &s, 0) == 0 && S_ISDIR(s.st_mode);
+        }
+        default:
+            return false;
+    }
+}
+
+
+SimpleVector<DirectoryEntry> *fileSystemListDirectoryEntries(const char *inFullName) {
+    DIR *dir = opendir(inFullName);
+    if (dir == NULL) {
+        return NULL;
+    }
+    int fd = dirfd(dir);
+    SimpleVector<DirectoryEntry> *entries = new SimpleVector<DirectoryEntry>();
+    struct dirent *entry;
+    while ((entry = readdir(dir)) != NULL) {
+        if (isDotEntry(entry->d_name)) {
+            continue;
+        }
+        DirectoryEntry e = {stringDuplicate(entry->d_name),
+                            directoryEntryIsDirectory(fd, entry->d_name, entry->d_type)};
+        entries->push_back(e);
+    }
+    closedir(dir);
+
+    if (entries->size() > 1) {
+        qsort(entries->getElement(0), entries->size(), sizeof(DirectoryEntry), compareEntries);
+    }
+    return entries;
 }
 
 
