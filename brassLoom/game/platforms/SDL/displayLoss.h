@@ -8,8 +8,8 @@
 
 const int displayLostExitStatus = 3;
 
-// Installs the handler; start-up calls it right after SDL is initialised. Harmless when the
-// program does not run on that window system.
+// Installs the handler in the X library that SDL loaded; start-up calls it right after SDL is
+// initialised. Does nothing when SDL did not load that library.
 void installDisplayLossHandler();
 
 #endif

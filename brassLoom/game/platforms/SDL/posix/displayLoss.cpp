@@ -1,5 +1,6 @@
 #include "brassLoom/game/platforms/SDL/displayLoss.h"
 
+#include <dlfcn.h>
 #include <stdio.h>
 #include <unistd.h>
 
@@ -8,6 +9,9 @@
 #include "brassLoom/util/log/AppLog.h"
 
 namespace {
+
+typedef int (*IOErrorHandler)(Display *);
+typedef IOErrorHandler (*SetIOErrorHandler)(IOErrorHandler);
 
 int endOnLostDisplay(Display *inDisplay) {
     (void)inDisplay;
@@ -20,5 +24,14 @@ int endOnLostDisplay(Display *inDisplay) {
 }
 
 void installDisplayLossHandler() {
-    XSetIOErrorHandler(endOnLostDisplay);
+    // SDL loads the X library itself when it runs on X; without it there is nothing to do.
+    void *x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+    if (x11 == NULL) {
+        return;
+    }
+    SetIOErrorHandler set = (SetIOErrorHandler)dlsym(x11, "XSetIOErrorHandler");
+    if (set != NULL) {
+        set(endOnLostDisplay);
+    }
+    // The library stays loaded: SDL holds it, and the handler lives inside it.
 }
