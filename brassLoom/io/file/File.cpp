@@ -83,6 +83,14 @@ char File::isDirectory() {
 }
 
 
+char File::isSymbolicLink() {
+    char *name = getFullFileName();
+    char link = fileSystemIsSymbolicLink(name);
+    delete [] name;
+    return link;
+}
+
+
 int File::getLength() {
     FileStatus s;
     if (!statusOf(this, &s)) {

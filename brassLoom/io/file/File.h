@@ -27,6 +27,8 @@ class File {
         char exists();
         // False also when the file does not exist.
         char isDirectory();
+        // True when this name is a symbolic link itself (whatever it points to, if anything).
+        char isSymbolicLink();
         // The size in bytes, 0 when the file does not exist.
         int getLength();
 

@@ -17,6 +17,10 @@ struct FileStatus {
 // False when the status query fails (the file does not exist or cannot be reached).
 char fileSystemStatus(const char *inFullName, FileStatus *outStatus);
 
+// True when the name itself is a symbolic link (the link is not followed); false when it is
+// anything else or does not exist.
+char fileSystemIsSymbolicLink(const char *inFullName);
+
 // Deletes a file; never removes a directory. True on success.
 char fileSystemRemoveFile(const char *inFullName);
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -75,4 +76,57 @@ TEST(PostUpdate, KeepsTheListWhileAListedFileRemains) {
     EXPECT_FALSE(present("a.txt"));
     EXPECT_TRUE(present("folder/inner.txt"));
     EXPECT_TRUE(present("postRemoveList.txt"));
+}
+
+
+TEST(PostUpdate, NeverRemovesThroughASymbolicLink) {
+    TempDir dir;
+    ASSERT_TRUE(dir.write("outside/victim", "x"));
+    ASSERT_TRUE(dir.write("outside/target.txt", "x"));
+    ASSERT_TRUE(dir.write("game/real/plain.txt", "x"));
+    ASSERT_EQ(symlink("../outside", dir.file("game/link").c_str()), 0);
+    ASSERT_EQ(symlink("../../outside", dir.file("game/real/deep").c_str()), 0);
+    ASSERT_EQ(symlink("../outside/target.txt", dir.file("game/fileLink").c_str()), 0);
+    ASSERT_TRUE(dir.write("game/postRemoveList.txt",
+                          "link/victim\nreal/deep/victim\nfileLink\nreal/plain.txt\n"));
+
+    ScopedChdir in(dir.file("game"));
+    testing::internal::CaptureStdout();
+    postUpdate();
+    std::string printed = testing::internal::GetCapturedStdout();
+
+    EXPECT_TRUE(present("../outside/victim"));
+    EXPECT_TRUE(present("../outside/target.txt"));
+    struct stat s;
+    EXPECT_EQ(lstat("fileLink", &s), 0);
+    // The rest of the list goes on, and the refused lines do not keep the list.
+    EXPECT_FALSE(present("real/plain.txt"));
+    EXPECT_FALSE(present("postRemoveList.txt"));
+    for (const char *line : {"link/victim", "real/deep/victim", "fileLink"}) {
+        EXPECT_NE(printed.find(std::string("\"") + line + "\" through a symbolic link"),
+                  std::string::npos) << printed;
+    }
+}
+
+
+TEST(PostUpdate, ALineWithAZeroByteIsSkippedAndTheLinesAfterItStillGo) {
+    TempDir dir;
+    ASSERT_TRUE(dir.write("first.txt", "x"));
+    ASSERT_TRUE(dir.write("bad", "x"));
+    ASSERT_TRUE(dir.write("after.txt", "x"));
+    ASSERT_TRUE(dir.write("last.txt", "x"));
+    ASSERT_TRUE(dir.write("postRemoveList.txt",
+                          std::string("first.txt\nbad\0name\nafter.txt\nlast.txt", 37)));
+
+    ScopedChdir in(dir.path());
+    testing::internal::CaptureStdout();
+    postUpdate();
+    std::string printed = testing::internal::GetCapturedStdout();
+
+    EXPECT_FALSE(present("first.txt"));
+    EXPECT_TRUE(present("bad"));
+    EXPECT_FALSE(present("after.txt"));
+    EXPECT_FALSE(present("last.txt"));
+    EXPECT_FALSE(present("postRemoveList.txt"));
+    EXPECT_NE(printed.find("zero byte"), std::string::npos) << printed;
 }

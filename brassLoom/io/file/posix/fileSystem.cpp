@@ -56,6 +56,12 @@ char fileSystemStatus(const char *inFullName, FileStatus *outStatus) {
 }
 
 
+char fileSystemIsSymbolicLink(const char *inFullName) {
+    struct stat s;
+    return lstat(inFullName, &s) == 0 && S_ISLNK(s.st_mode);
+}
+
+
 char fileSystemRemoveFile(const char *inFullName) {
     return unlink(inFullName) == 0;
 }
