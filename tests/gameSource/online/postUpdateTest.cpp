@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -20,15 +21,15 @@ bool present(const std::string &inPath) {
 TEST(PostUpdate, RemovesListedFilesAndSkipsUnsafeLines) {
     TempDir dir;
     // The game runs in a folder of its own, with a file beside it that a ".." line names.
-    ASSERT_TRUE(dir.write("game/old.dat", "x"));
-    ASSERT_TRUE(dir.write("game/sub/gone.txt", "x"));
+    ASSERT_TRUE(dir.write("game/old.dat.bak", "x"));
+    ASSERT_TRUE(dir.write("game/sub/gone.txt.bak", "x"));
     ASSERT_TRUE(dir.write("game/keep.txt", "x"));
     ASSERT_TRUE(dir.write("outside.txt", "x"));
     ASSERT_TRUE(dir.write("absolute.txt", "x"));
     std::string list =
-        "old.dat\r\n"
+        "old.dat.bak\r\n"
         "\n"
-        "sub/gone.txt\n"
+        "sub/gone.txt.bak\n"
         "never/there.txt\n"
         "../outside.txt\n"
         "sub/../keep.txt\n"
@@ -41,8 +42,8 @@ TEST(PostUpdate, RemovesListedFilesAndSkipsUnsafeLines) {
     postUpdate();
     std::string printed = testing::internal::GetCapturedStdout();
 
-    EXPECT_FALSE(present("old.dat"));
-    EXPECT_FALSE(present("sub/gone.txt"));
+    EXPECT_FALSE(present("old.dat.bak"));
+    EXPECT_FALSE(present("sub/gone.txt.bak"));
     EXPECT_TRUE(present("sub"));
     EXPECT_TRUE(present("keep.txt"));
     EXPECT_TRUE(present("../outside.txt"));
@@ -65,14 +66,38 @@ TEST(PostUpdate, KeepsTheListWhileAListedFileRemains) {
     postUpdate();
 
     // A directory is never removed, so the list stays for the next start.
-    ASSERT_TRUE(dir.write("folder/inner.txt", "x"));
-    ASSERT_TRUE(dir.write("a.txt", "x"));
-    ASSERT_TRUE(dir.write("postRemoveList.txt", "a.txt\nfolder"));
+    ASSERT_TRUE(dir.write("folder.bak/inner.txt", "x"));
+    ASSERT_TRUE(dir.write("a.txt.bak", "x"));
+    ASSERT_TRUE(dir.write("postRemoveList.txt", "a.txt.bak\nfolder.bak"));
     testing::internal::CaptureStdout();
     postUpdate();
     testing::internal::GetCapturedStdout();
 
-    EXPECT_FALSE(present("a.txt"));
-    EXPECT_TRUE(present("folder/inner.txt"));
+    EXPECT_FALSE(present("a.txt.bak"));
+    EXPECT_TRUE(present("folder.bak/inner.txt"));
     EXPECT_TRUE(present("postRemoveList.txt"));
+}
+
+
+TEST(PostUpdate, RemovesOnlyBackupsThatPassTheUpdateNameCheck) {
+    TempDir dir;
+    ASSERT_TRUE(dir.write("game/data.txt", "x"));
+    ASSERT_TRUE(dir.write("game/ok.bak", "x"));
+    ASSERT_TRUE(dir.write("game/back\\slash.bak", "x"));
+    ASSERT_TRUE(dir.write("outside/secret.bak", "x"));
+    ASSERT_EQ(symlink(dir.file("outside").c_str(), dir.file("game/link").c_str()), 0);
+    ASSERT_TRUE(dir.write("game/postRemoveList.txt",
+                          "data.txt\nok.bak\nback\\slash.bak\nlink/secret.bak\n./ok.bak\n"));
+
+    ScopedChdir in(dir.file("game"));
+    testing::internal::CaptureStdout();
+    postUpdate();
+    std::string printed = testing::internal::GetCapturedStdout();
+
+    EXPECT_TRUE(present("data.txt"));
+    EXPECT_FALSE(present("ok.bak"));
+    EXPECT_TRUE(present("back\\slash.bak"));
+    EXPECT_TRUE(present(dir.file("outside/secret.bak")));
+    EXPECT_NE(printed.find("not a backup"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("symbolic link"), std::string::npos) << printed;
 }
