@@ -5,6 +5,7 @@
 #include "brassLoom/game/diffBundle/client/bundleFormat.h"
 
 #include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
