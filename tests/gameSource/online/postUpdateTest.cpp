@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "brassLoom/game/diffBundle/client/bundleApply.h"
+#include "tests/support/DiffBundleBytes.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -100,4 +102,28 @@ TEST(PostUpdate, RemovesOnlyBackupsThatPassTheUpdateNameCheck) {
     EXPECT_TRUE(present(dir.file("outside/secret.bak")));
     EXPECT_NE(printed.find("not a backup"), std::string::npos) << printed;
     EXPECT_NE(printed.find("symbolic link"), std::string::npos) << printed;
+}
+
+
+TEST(PostUpdate, DeletesTheBackupAnUpdateCouldNotDelete) {
+    TempDir dir;
+    ScopedChdir in(dir.path());
+    ASSERT_TRUE(dir.write("a.txt", "old"));
+    BundleSpec spec;
+    spec.files = {{"a.txt", "new"}};
+    std::string body = bundleBytes(rawBundleData(spec));
+    failBundleFileCall(bundleRemoveCall, 1);
+    char writeError;
+    testing::internal::CaptureStdout();
+    int applied = applyDiffBundle((const unsigned char *)body.data(), (int)body.size(), true,
+                                  &writeError);
+    failBundleFileCall(bundleRemoveCall, 0);
+    ASSERT_EQ(applied, 1);
+    ASSERT_EQ(dir.read("postRemoveList.txt"), "a.txt.bak\n");
+
+    postUpdate();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(dir.read("a.txt"), "new");
+    EXPECT_FALSE(present("a.txt.bak"));
+    EXPECT_FALSE(present("postRemoveList.txt"));
 }
