@@ -4,7 +4,9 @@
 
 #include "brassLoom/game/gameHooks.h"
 
+#include <sodium.h>
 #include <stdio.h>
+#include <string.h>
 
 #include "brassLoom/game/Font.h"
 #include "brassLoom/game/gameGraphics.h"
@@ -17,6 +19,8 @@
 #include "brassLoom/util/log/AppLog.h"
 #include "brassLoom/util/stringUtils.h"
 #include "gameSource/appFlow/gameState.h"
+#include "gameSource/online/accountKeyStore.h"
+#include "gameSource/online/serialWebRequests.h"
 
 // The salt that signs recordings comes from the build; recordings play only with the salt
 // they were made with.
@@ -34,8 +38,6 @@ const char *const recordedDataFormat =
     "version%d_mouseSpeed%f_musicOff%d_musicLoudness%f_webRetrySeconds%d";
 const double lineSpacing = 32;
 
-Font *mainFont = NULL;
-
 GameState *state() {
     return getGameState();
 }
@@ -51,7 +53,20 @@ void setGameView(int inWidth, int inHeight) {
 void drawLines(char **inLines, int inNumLines, doublePair inStart, TextAlignment inAlign) {
     for (int i = 0; i < inNumLines; i++) {
         doublePair pos = {inStart.x, inStart.y - i * lineSpacing};
-        mainFont->drawString(inLines[i], pos, inAlign);
+        state()->mainFont->drawString(inLines[i], pos, inAlign);
+    }
+}
+
+// The e-mail and account key of the last log-in; the key is kept only in protected form.
+void readLoginIdentity() {
+    char *email = SettingsManager::getStringSetting("email");
+    setUserEmail(email);
+    delete [] email;
+    char *key = readStoredAccountKey();
+    setAccountKey(key);
+    if (key != NULL) {
+        sodium_memzero(key, strlen(key));
+        delete [] key;
     }
 }
 
@@ -109,21 +124,21 @@ bool getUsesSound() {
 }
 
 void initDrawString(int inWidth, int inHeight) {
-    delete mainFont;
-    mainFont = new Font(getFontTGAFileName(), 2, 10, false, 16);
+    delete state()->mainFont;
+    setMainFont(new Font(getFontTGAFileName(), 2, 10, false, 16));
     setGameView(inWidth, inHeight);
 }
 
 void freeDrawString() {
-    delete mainFont;
-    mainFont = NULL;
+    delete state()->mainFont;
+    setMainFont(NULL);
 }
 
 void drawString(const char *inString, bool inForceCenter) {
-    if (mainFont == NULL) {
+    GameState *s = state();
+    if (s->mainFont == NULL) {
         return;
     }
-    GameState *s = state();
     int numLines = 0;
     char **lines = split(inString, "\n", &numLines);
     doublePair center = getViewCenterPosition();
@@ -149,7 +164,7 @@ void initFrameDrawer(int inWidth, int inHeight, int inTargetFrameRate,
     s->screenWidth = inWidth;
     s->screenHeight = inHeight;
     s->frameRateFactor = inTargetFrameRate > 0 ? 60.0 / inTargetFrameRate : 1.0;
-    s->playingBack = inPlayingBack;
+    setGamePlayingBack(inPlayingBack);
     setGameView(inWidth, inHeight);
     setCursorVisible(true);
     grabInput(false);
@@ -157,6 +172,7 @@ void initFrameDrawer(int inWidth, int inHeight, int inTargetFrameRate,
 
     versionNumber = readDataVersionNumber(versionNumber);
     RecordedGameSettings r = parseRecordedGameData(inCustomRecordedGameData);
+    readLoginIdentity();
     s->mouseSpeed = r.mouseSpeed;
     s->musicOff = r.musicOff != 0;
     s->musicLoudness = r.musicLoudness;
@@ -172,6 +188,7 @@ void initFrameDrawer(int inWidth, int inHeight, int inTargetFrameRate,
 }
 
 void freeFrameDrawer() {
+    freeSerialWebRequests();
     state()->gameInitialized = false;
 }
 

@@ -1,8 +1,11 @@
 #include "gameSource/appFlow/gameState.h"
 
+#include <sodium.h>
 #include <stdio.h>
+#include <string.h>
 
 #include "brassLoom/io/file/File.h"
+#include "brassLoom/util/stringUtils.h"
 
 namespace {
 
@@ -14,7 +17,7 @@ GameState *makeInitialGameState() {
     s->lastViewCenter.x = 0;
     s->lastViewCenter.y = 0;
     s->gameInitialized = false;
-    s->playingBack = false;
+    s->gamePlayingBack = false;
     s->screenWidth = 0;
     s->screenHeight = 0;
     s->frameRateFactor = 1;
@@ -23,6 +26,18 @@ GameState *makeInitialGameState() {
     s->musicLoudness = 1.0f;
     s->webRetrySeconds = 10;
     s->repeatedDeletion = false;
+    s->mainFont = NULL;
+    s->mainFontReview = NULL;
+    s->mainFontFixed = NULL;
+    s->numbersFontFixed = NULL;
+    s->smallFont = NULL;
+    s->handwritingFont = NULL;
+    s->pencilFont = NULL;
+    s->pencilErasedFont = NULL;
+    s->userEmail = NULL;
+    s->accountKey = NULL;
+    s->serverIP = NULL;
+    s->serverPort = 0;
     for (int i = 0; i < 20; i++) {
         s->pointerSums[i] = 0;
     }
@@ -33,12 +48,77 @@ GameState *makeInitialGameState() {
     return s;
 }
 
+void replaceString(char **inOutSlot, const char *inValue) {
+    char *copy = inValue == NULL ? NULL : stringDuplicate(inValue);
+    delete [] *inOutSlot;
+    *inOutSlot = copy;
+}
+
 }  // namespace
 
 // Never freed: the exit handler still reads it.
 GameState *getGameState() {
     static GameState *state = makeInitialGameState();
     return state;
+}
+
+void setMainFont(Font *inFont) {
+    getGameState()->mainFont = inFont;
+}
+
+void setMainFontReview(Font *inFont) {
+    getGameState()->mainFontReview = inFont;
+}
+
+void setMainFontFixed(Font *inFont) {
+    getGameState()->mainFontFixed = inFont;
+}
+
+void setNumbersFontFixed(Font *inFont) {
+    getGameState()->numbersFontFixed = inFont;
+}
+
+void setSmallFont(Font *inFont) {
+    getGameState()->smallFont = inFont;
+}
+
+void setHandwritingFont(Font *inFont) {
+    getGameState()->handwritingFont = inFont;
+}
+
+void setPencilFont(Font *inFont) {
+    getGameState()->pencilFont = inFont;
+}
+
+void setPencilErasedFont(Font *inFont) {
+    getGameState()->pencilErasedFont = inFont;
+}
+
+void setUserEmail(const char *inEmail) {
+    replaceString(&getGameState()->userEmail, inEmail);
+}
+
+void setAccountKey(const char *inKey) {
+    char **slot = &getGameState()->accountKey;
+    char *copy = inKey == NULL ? NULL : stringDuplicate(inKey);
+    // A secret: the old copy is wiped before it goes back to the heap.
+    if (*slot != NULL) {
+        sodium_memzero(*slot, strlen(*slot));
+    }
+    delete [] *slot;
+    *slot = copy;
+}
+
+void setServerIP(const char *inAddress) {
+    replaceString(&getGameState()->serverIP, inAddress);
+}
+
+void setServerPort(int inPort) {
+    getGameState()->serverPort = inPort;
+}
+
+void setGamePlayingBack(bool inPlayingBack) {
+    getGameState()->gamePlayingBack = inPlayingBack;
 }
 
 double computeVisibleViewWidth(int inWidth, int inHeight) {

@@ -3,6 +3,8 @@
 
 #include "brassLoom/math/doublePair.h"
 
+class Font;
+
 // The application flow's own state for the run, and the small rules its hooks apply.
 // Main thread only.
 struct GameState {
@@ -14,7 +16,8 @@ struct GameState {
     doublePair lastViewCenter;
 
     bool gameInitialized;
-    bool playingBack;
+    // The shell is playing a recorded run back.
+    bool gamePlayingBack;
     int screenWidth, screenHeight;
     // Per-frame amounts are scaled by 60 / target frame rate.
     double frameRateFactor;
@@ -27,6 +30,24 @@ struct GameState {
 
     bool repeatedDeletion;
 
+    // The fonts of the pages, all on glyph sheets of the "graphics" folder; not owned here.
+    // mainFont is made by initDrawString, the others when the game starts; NULL until made.
+    Font *mainFont;
+    Font *mainFontReview;
+    Font *mainFontFixed;
+    Font *numbersFontFixed;
+    Font *smallFont;
+    Font *handwritingFont;
+    Font *pencilFont;
+    Font *pencilErasedFont;
+
+    // The log-in identity and the world server, owned copies or NULL. The account key is
+    // never printed or logged.
+    char *userEmail;
+    char *accountKey;
+    char *serverIP;
+    int serverPort;
+
     // The last 20 changed values of x + y of the pointer, as a ring.
     float pointerSums[20];
     int numPointerSums;
@@ -35,6 +56,22 @@ struct GameState {
 };
 
 GameState *getGameState();
+
+// Setters of the state above. The strings are copied (NULL clears); the fonts stay their
+// maker's.
+void setMainFont(Font *inFont);
+void setMainFontReview(Font *inFont);
+void setMainFontFixed(Font *inFont);
+void setNumbersFontFixed(Font *inFont);
+void setSmallFont(Font *inFont);
+void setHandwritingFont(Font *inFont);
+void setPencilFont(Font *inFont);
+void setPencilErasedFont(Font *inFont);
+void setUserEmail(const char *inEmail);
+void setAccountKey(const char *inKey);
+void setServerIP(const char *inAddress);
+void setServerPort(int inPort);
+void setGamePlayingBack(bool inPlayingBack);
 
 // The visible view width for a drawable image of that size: 1280, or 720 x width / height
 // when the image is wider than 16:9.

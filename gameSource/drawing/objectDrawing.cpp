@@ -16,8 +16,8 @@ char drawingContained = false;
 char spriteColorOverrideOn = false;
 FloatColor spriteColorOverride = {1, 1, 1, 1};
 const ClothingSet emptyClothing = {NULL, NULL, NULL, NULL, NULL, NULL};
-char *skipDrawingWorkingArea = NULL;
-int skipDrawingWorkingAreaSize = -1;
+// The skip flags saved by prepareToSkipSprites for restoreSkipDrawing; freed with the unit.
+SimpleVector<char> skipDrawingWorkingArea;
 
 
 // Clothing pieces are drawn from inside a person's sprite pass, so every nesting level of
@@ -440,12 +440,9 @@ void prepareToSkipSprites(ObjectRecord *inObject, char inDrawBehind, char inSkip
     if (inObject->spriteSkipDrawing == NULL || n <= 0) {
         return;
     }
-    if (skipDrawingWorkingArea == NULL || skipDrawingWorkingAreaSize < n) {
-        delete[] skipDrawingWorkingArea;
-        skipDrawingWorkingArea = new char[n];
-        skipDrawingWorkingAreaSize = n;
-    }
-    memcpy(skipDrawingWorkingArea, inObject->spriteSkipDrawing, (size_t)n);
+    // Emptied without shrinking: this runs for every object drawn in two passes each frame.
+    skipDrawingWorkingArea.deleteStartElements(skipDrawingWorkingArea.size());
+    skipDrawingWorkingArea.appendArray(inObject->spriteSkipDrawing, n);
     for (int i = 0; i < n; i++) {
         bool behindPlayer =
             inObject->spriteBehindPlayer != NULL && inObject->spriteBehindPlayer[i];
@@ -457,11 +454,10 @@ void prepareToSkipSprites(ObjectRecord *inObject, char inDrawBehind, char inSkip
 
 void restoreSkipDrawing(ObjectRecord *inObject) {
     int n = inObject->numSprites;
-    if (inObject->spriteSkipDrawing == NULL || skipDrawingWorkingArea == NULL || n <= 0 ||
-        n > skipDrawingWorkingAreaSize) {
+    if (inObject->spriteSkipDrawing == NULL || n <= 0 || n > skipDrawingWorkingArea.size()) {
         return;
     }
-    memcpy(inObject->spriteSkipDrawing, skipDrawingWorkingArea, (size_t)n);
+    memcpy(inObject->spriteSkipDrawing, skipDrawingWorkingArea.getElement(0), (size_t)n);
 }
 
 void getArmHoldingParameters(ObjectRecord *inHeldObject, int *outHideClosestArm,

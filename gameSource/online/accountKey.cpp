@@ -5,11 +5,10 @@
 
 #include "brassLoom/crypto/hmac_sha1.h"
 #include "brassLoom/util/stringUtils.h"
+#include "gameSource/appFlow/gameState.h"
 
 namespace {
 
-// Until the application state holds the key, it lives here.
-char *accountKey = NULL;
 int serverSequenceNumber = 0;
 int accountHmacVersionNumber = 0;
 
@@ -29,16 +28,8 @@ bool isUpperHexDigit(char inC) {
 
 }  // namespace
 
-void setAccountKey(const char *inKey) {
-    wipeAndFree(accountKey);
-    accountKey = (inKey == NULL) ? NULL : stringDuplicate(inKey);
-}
-
-const char *getAccountKey() {
-    return accountKey;
-}
-
 char *getPureAccountKey() {
+    const char *accountKey = getGameState()->accountKey;
     if (accountKey == NULL) {
         return stringDuplicate("");
     }

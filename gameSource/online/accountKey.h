@@ -5,12 +5,9 @@
 // account signature that signed requests may carry. The key is a secret: nothing here prints or
 // logs it, and every copy made for signing is wiped before it is freed. Main thread only.
 
-// The key as the player typed it or as it was read from the settings (letters in any case,
-// dashes allowed), kept as a copy; NULL for none.
-void setAccountKey(const char *inKey);
-
-// The key as set (owned here, may be NULL). Do not print it.
-const char *getAccountKey();
+// The key itself is the application state's accountKey (set with setAccountKey): as the player
+// typed it or as it was read from the settings, letters in any case, dashes allowed; NULL for
+// none.
 
 // A new string: the key upper-cased with every "-" removed; "" when no key is set. The caller
 // wipes it (sodium_memzero) before delete [].

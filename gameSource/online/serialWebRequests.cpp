@@ -113,6 +113,15 @@ void inspectAnswer(int inShellHandle) {
     delete [] body;
 }
 
+// A done record that its owner steps again may sit behind a later request that now runs; that
+// one stays the running request.
+void markDone(SerialWebRecord *inRecord) {
+    inRecord->done = true;
+    if (currentActiveSerialWebRequest == inRecord->handle) {
+        currentActiveSerialWebRequest = -1;
+    }
+}
+
 // A finished record reports 1 to its owner only while neither special answer has been seen.
 int finishedResult(bool inIsOwner) {
     return (inIsOwner && !serverShutdown && !playerPermadead) ? 1 : 0;
@@ -162,13 +171,11 @@ int serve(int inIndex, bool inIsOwner) {
                r->activeHandle, kMaxAnswerBytes);
         clearWebRequest(r->activeHandle);
         r->activeHandle = -1;
-        r->done = true;
-        currentActiveSerialWebRequest = -1;
+        markDone(r);
         return finishedResult(inIsOwner);
     }
     if (result == 1) {
-        r->done = true;
-        currentActiveSerialWebRequest = -1;
+        markDone(r);
         inspectAnswer(r->activeHandle);
         return finishedResult(inIsOwner);
     }

@@ -73,3 +73,34 @@ TEST(PointerRing, KeepsTheLastTwentyChangedSums) {
     EXPECT_EQ(s->nextPointerSum, 6);
     EXPECT_FLOAT_EQ(s->pointerSums[5], 124);
 }
+
+TEST(GameStateSetters, StringsAreCopiedFontsAreNot) {
+    GameState *s = getGameState();
+    char email[] = "someone@example.org";
+    setUserEmail(email);
+    email[0] = 'X';
+    EXPECT_STREQ(s->userEmail, "someone@example.org");
+    setUserEmail(NULL);
+    EXPECT_EQ(s->userEmail, nullptr);
+
+    setAccountKey("abcd-efgh");
+    setAccountKey(s->accountKey);
+    EXPECT_STREQ(s->accountKey, "abcd-efgh");
+    setServerIP("127.0.0.1");
+    setServerPort(8005);
+    EXPECT_STREQ(s->serverIP, "127.0.0.1");
+    EXPECT_EQ(s->serverPort, 8005);
+    setGamePlayingBack(true);
+    EXPECT_TRUE(s->gamePlayingBack);
+    setGamePlayingBack(false);
+
+    Font *font = reinterpret_cast<Font *>(s);
+    setMainFont(font);
+    setPencilErasedFont(font);
+    EXPECT_EQ(s->mainFont, font);
+    EXPECT_EQ(s->pencilErasedFont, font);
+    setMainFont(NULL);
+    setPencilErasedFont(NULL);
+    setAccountKey(NULL);
+    setServerIP(NULL);
+}

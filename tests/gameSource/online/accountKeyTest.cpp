@@ -6,6 +6,7 @@
 
 #include "brassLoom/crypto/hmac_sha1.h"
 #include "brassLoom/util/stringUtils.h"
+#include "gameSource/appFlow/gameState.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ TEST_F(AccountKey, PureKeyIsUpperCaseWithoutDashes) {
     EXPECT_EQ(take(getPureAccountKey()), "");
     setAccountKey(NULL);
     EXPECT_EQ(take(getPureAccountKey()), "");
-    EXPECT_EQ(getAccountKey(), nullptr);
+    EXPECT_EQ(getGameState()->accountKey, nullptr);
 }
 
 TEST_F(AccountKey, SignatureCarriesTheNumberAndRaisesIt) {

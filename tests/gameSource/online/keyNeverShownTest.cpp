@@ -5,15 +5,19 @@
 #include <sodium.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "brassLoom/util/log/AppLog.h"
 #include "brassLoom/util/log/FileLog.h"
 #include "brassLoom/util/log/PrintLog.h"
 #include "brassLoom/util/stringUtils.h"
+#include "gameSource/appFlow/gameState.h"
 #include "gameSource/online/accountKey.h"
 #include "gameSource/online/accountKeyStore.h"
 #include "gameSource/online/serialWebRequests.h"
+#include "gameSource/online/serverActionPage.h"
 #include "gameSource/online/webActionProtocol.h"
 #include "tests/gameSource/online/onlineTestSupport.h"
 #include "tests/support/LoopbackWebServices.h"
@@ -107,12 +111,23 @@ TEST(AccountKeyNeverShown, NotInStdoutTheLogOrTheSettings) {
         EXPECT_EQ(stepUntilDone(h), 1);
         clearWebRequestSerial(h);
     }
+    // The server discovery page, with the account signature switched on.
+    const char *parts[] = { "serverIP", "serverPort", "requiredVersionNumber", "autoUpdateURL" };
+    ServerActionPage page(service.c_str(), "reflect", 4, parts, true);
+    page.setActionParameter("email", "a%40b.c");
+    page.base_makeActive(true);
+    for (int i = 0; i < 5000 && page.isActionInProgress(); i++) {
+        page.base_step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(page.isResponseReady());
+
     // A slow signed request, restarted (and so signed again) once.
     std::string slow = Parameters().add("email", "a%40b.c").url(service, "get_token_count", true);
     int h = startWebRequestSerial("GET", slow.c_str(), NULL);
-    EXPECT_TRUE(stepWhileNot(h, [&] { return services.numRequests() == 4; }));
-    clock.advance(11);
     EXPECT_TRUE(stepWhileNot(h, [&] { return services.numRequests() == 5; }));
+    clock.advance(11);
+    EXPECT_TRUE(stepWhileNot(h, [&] { return services.numRequests() == 6; }));
     clearWebRequestSerial(h);
     AppLog::info("the run of signed actions is over");
 

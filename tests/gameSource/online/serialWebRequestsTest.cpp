@@ -234,7 +234,11 @@ TEST_F(SerialWebRequests, TheStartLineCutsAHouseMap) {
 TEST_F(SerialWebRequests, ShutdownKeepsItsNoticeAndNoStepReturnsOneAgain) {
     mServices.setBehaviour("status", LoopbackWebServices::shutdown, 0, 1, "Back at noon");
     mServices.setAnswer("after", "fine OK");
+    mServices.setAnswer("single", "xSHUTDOWNx on one line");
     std::string report = runInChild([&] {
+        int single = startWebRequestSerial("GET", actionURL("single").c_str(), NULL);
+        bool seenAlone = stepWhileNot(single, [] { return getServerShutdown() != 0; });
+        std::string alone = (shutdownMessage == NULL) ? "<none>" : shutdownMessage;
         int h = startWebRequestSerial("GET", actionURL("status").c_str(), NULL);
         bool seen = stepWhileNot(h, [] { return getServerShutdown() != 0; });
         int again = stepWebRequestSerial(h);
@@ -246,11 +250,12 @@ TEST_F(SerialWebRequests, ShutdownKeepsItsNoticeAndNoStepReturnsOneAgain) {
         }
         std::string message = (shutdownMessage == NULL) ? "<none>" : shutdownMessage;
         freeSerialWebRequests();
-        return std::to_string(seen) + " " + std::to_string(again) + " " +
-               std::to_string(answered) + " " + std::to_string(steps) + " " +
-               std::to_string(getPermadead()) + " [" + message + "]";
+        return std::to_string(seenAlone) + " [" + alone + "] " + std::to_string(seen) + " " +
+               std::to_string(again) + " " + std::to_string(answered) + " " +
+               std::to_string(steps) + " " + std::to_string(getPermadead()) + " [" + message +
+               "]";
     });
-    EXPECT_EQ(report, "1 0 1 0 0 [Back at noon]");
+    EXPECT_EQ(report, "1 [<none>] 1 0 1 0 0 [Back at noon]");
 }
 
 TEST_F(SerialWebRequests, PermadeadLatchesWithoutANotice) {
@@ -265,4 +270,18 @@ TEST_F(SerialWebRequests, PermadeadLatchesWithoutANotice) {
                std::to_string(getServerShutdown()) + " [" + message + "]";
     });
     EXPECT_EQ(report, "1 0 0 [<none>]");
+}
+
+TEST_F(SerialWebRequests, SteppingADoneRequestAgainLeavesALaterOneRunning) {
+    mServices.setAnswer("one", "1 OK");
+    mServices.setBehaviour("slow", LoopbackWebServices::neverAnswer);
+    int one = startWebRequestSerial("GET", actionURL("one").c_str(), NULL);
+    ASSERT_EQ(stepUntilDone(one), 1);
+    int slow = startWebRequestSerial("GET", actionURL("slow").c_str(), NULL);
+    EXPECT_EQ(stepWebRequestSerial(slow), 0);
+    EXPECT_EQ(currentActiveSerialWebRequest, slow);
+    EXPECT_EQ(stepWebRequestSerial(one), 1);
+    EXPECT_EQ(currentActiveSerialWebRequest, slow);
+    clearWebRequestSerial(slow);
+    EXPECT_EQ(currentActiveSerialWebRequest, -1);
 }

@@ -1,0 +1,88 @@
+#!/usr/bin/python3
+"""Draws the pictures the pages share into data/graphics:
+
+- loading.tga, loading2.tga, loading3.tga: the three frames of the waiting icon, a row of three
+  dots with the first, second or third one lit. The pages load them as white sprites (the red
+  channel is the opacity), so they are grey levels on black and take the icon's colour.
+- responseWarning.tga: the warning mark drawn over the icon once a request was retried, a
+  triangle around the dots, also grey on black.
+- checkMarkOff.tga, checkMark.tga: the check box, empty and ticked (a filled square inside). Buttons make the lower-left
+  pixel's colour transparent, so these are white pixel art on opaque black, 9 x 9 pixels (a check
+  box's active area is the image's size times its draw scale; radio sets space boxes 10 apart).
+
+Deterministic: running it again gives the same bytes.
+
+    /usr/bin/python3 tools/makePageGraphics.py [output folder, default data/graphics]
+"""
+
+import os
+import sys
+
+from PIL import Image, ImageDraw
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from contentImages import write_tga  # noqa: E402
+
+ICON_SIZE = 64
+# Drawn four times larger, then reduced, for smooth grey edges.
+OVERSAMPLE = 4
+DOT_XS = (20, 32, 44)
+DOT_Y = 38
+DOT_RADIUS = 4.5
+DIM = 80
+LIT = 255
+
+
+def smooth(draw_function):
+    big = ICON_SIZE * OVERSAMPLE
+    im = Image.new("L", (big, big), 0)
+    draw_function(ImageDraw.Draw(im), OVERSAMPLE)
+    return im.resize((ICON_SIZE, ICON_SIZE), Image.LANCZOS).convert("RGBA")
+
+
+def loading_frame(lit_index):
+    def draw(d, s):
+        for i, x in enumerate(DOT_XS):
+            level = LIT if i == lit_index else DIM
+            r = DOT_RADIUS * s
+            d.ellipse((x * s - r, DOT_Y * s - r, x * s + r, DOT_Y * s + r), fill=level)
+    return smooth(draw)
+
+
+def response_warning():
+    def draw(d, s):
+        corners = [(32 * s, 3 * s), (62 * s, 60 * s), (2 * s, 60 * s)]
+        d.line(corners + [corners[0]], fill=LIT, width=3 * s, joint="curve")
+        # The mark's own exclamation point, above the dots.
+        d.rounded_rectangle((30 * s, 14 * s, 34 * s, 26 * s), radius=2 * s, fill=LIT)
+        d.ellipse((30 * s, 28 * s, 34 * s, 32 * s), fill=LIT)
+    return smooth(draw)
+
+
+def check_box(ticked):
+    im = Image.new("RGBA", (9, 9), (0, 0, 0, 255))
+    d = ImageDraw.Draw(im)
+    d.rectangle((1, 1, 7, 7), outline=(255, 255, 255, 255))
+    if ticked:
+        # At nine pixels a tick does not read; a filled square inside the box does.
+        d.rectangle((3, 3, 5, 5), fill=(255, 255, 255, 255))
+    return im
+
+
+def main():
+    out = sys.argv[1] if len(sys.argv) > 1 else "data/graphics"
+    os.makedirs(out, exist_ok=True)
+    pictures = {
+        "loading.tga": loading_frame(0),
+        "loading2.tga": loading_frame(1),
+        "loading3.tga": loading_frame(2),
+        "responseWarning.tga": response_warning(),
+        "checkMarkOff.tga": check_box(False),
+        "checkMark.tga": check_box(True),
+    }
+    for name, im in pictures.items():
+        write_tga(os.path.join(out, name), im)
+
+
+if __name__ == "__main__":
+    main()
