@@ -246,19 +246,22 @@ void drawFaceBackground(doublePair inPosition, int inDrawIndex) {
 
 void drawFaceInWindow(doublePair inPosition, int inDisplayID, double inAge, int inDrawIndex) {
     ObjectRecord *person = getObject(inDisplayID, true);
-    int head = (person == NULL) ? -1 : getHeadIndex(person, inAge);
-    int body = (person == NULL) ? -1 : getBodyIndex(person, inAge);
-    int foot = (person == NULL) ? -1 : getFrontFootIndex(person, inAge);
+    // The index queries answer 0 for "none" too, so the flags tell.
+    char hasFace = person != NULL && person->numSprites > 0;
+    int head = hasFace ? getHeadIndex(person, inAge) : 0;
+    int body = hasFace ? getBodyIndex(person, inAge) : 0;
+    int foot = hasFace ? getFrontFootIndex(person, inAge) : 0;
+    hasFace = hasFace && person->spriteIsHead[head] && person->spriteIsBody[body];
 
     const DrawStateCalls &calls = drawCalls();
     calls.startAddingToStencil(false, true, 0);
     calls.drawSquare(inPosition, 28);
     calls.startDrawingThroughStencil(false);
     drawFaceBackground(inPosition, inDrawIndex);
-    if (head >= 0 && body >= 0) {
+    if (hasFace) {
         doublePair headPos = person->spritePos[head];
         doublePair bodyPos = person->spritePos[body];
-        doublePair footPos = (foot >= 0) ? person->spritePos[foot] : bodyPos;
+        doublePair footPos = person->spritePos[foot];
         doublePair headPoint = add(headPos, getAgeHeadOffset(inAge, headPos, bodyPos, footPos));
         headPoint = add(headPoint, getAgeBodyOffset(inAge, bodyPos));
         doublePair drawPos = sub(inPosition, headPoint);
