@@ -3,13 +3,19 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <unistd.h>
+
 #include <chrono>
+#include <memory>
 #include <string>
 #include <thread>
 
+#include "brassLoom/game/Font.h"
+#include "brassLoom/game/gameView.h"
 #include "brassLoom/util/SettingsManager.h"
 #include "brassLoom/util/TranslationManager.h"
 #include "gameSource/appFlow/gameState.h"
+#include "tests/support/GLTestWindow.h"
 #include "tests/support/LoopbackWebServices.h"
 #include "tests/support/ManualWallClock.h"
 #include "tests/support/TempDir.h"
@@ -169,4 +175,66 @@ TEST(LifeTokenAnswer, ReadsAsFarAsTheNumbersGo) {
             EXPECT_EQ(values[i], c.values[i]);
         }
     }
+}
+
+
+namespace {
+
+class LifeTokenDrawing : public LifeTokens {
+  protected:
+    void SetUp() override {
+        ASSERT_EQ(symlink(sourcePath("data/graphics").c_str(), mDir.file("graphics").c_str()),
+                  0);
+        mWindow.reset(new GLTestWindow(128, 128));
+        ASSERT_TRUE(mWindow->isOpen()) << mWindow->error();
+        mFont.reset(new Font("font_32_64.tga", 6, 16, false, 16));
+        setMainFont(mFont.get());
+        setNumbersFontFixed(mFont.get());
+        setViewSize(128);
+        setViewCenterPosition(0, 0);
+    }
+    void TearDown() override {
+        setMainFont(NULL);
+        setNumbersFontFixed(NULL);
+    }
+    // Lit pixels left and right of the window's middle after drawing the notice at (0, 0).
+    std::pair<int, int> litSides() {
+        mWindow->clear(0, 0, 0, 1);
+        drawTokenMessage({0, 0});
+        std::pair<int, int> lit(0, 0);
+        for (int y = 0; y < 128; y++) {
+            for (int x = 0; x < 128; x++) {
+                if (mWindow->readPixel(x, y).r > 100) {
+                    (x < 64 ? lit.first : lit.second)++;
+                }
+            }
+        }
+        return lit;
+    }
+
+    std::unique_ptr<GLTestWindow> mWindow;
+    std::unique_ptr<Font> mFont;
+};
+
+}  // namespace
+
+
+TEST_F(LifeTokenDrawing, TheNoticeShowsTheWaitWithoutTokensAndTheCountsWithThem) {
+    EXPECT_EQ(litSides(), std::make_pair(0, 0));
+
+    // No token left: the text ends at the position and the time starts there.
+    queryAnswered("0\n3600\n5\n3725\nOK");
+    mClock.advance(1);
+    std::pair<int, int> waiting = litSides();
+    EXPECT_GT(waiting.first, 20);
+    EXPECT_GT(waiting.second, 20);
+
+    // Tokens held: one message centred on the position.
+    TranslationManager::setLanguageData("tokenMessage \"%d %d %s %d %s %d %s\"", true);
+    queryAnswered("3\n3600\n5\n120\nOK");
+    mClock.advance(1);
+    std::pair<int, int> counts = litSides();
+    EXPECT_GT(counts.first, 20);
+    EXPECT_NEAR(counts.first, counts.second, (counts.first + counts.second) / 3);
+    TranslationManager::setLanguageData("", true);
 }
