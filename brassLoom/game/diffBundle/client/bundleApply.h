@@ -14,6 +14,8 @@
 //   5. the backups are deleted (one that cannot be goes to "postRemoveList.txt", which
 //      postUpdate reads at the next start), so are the removed files without a backup, and the
 //      listed directories are removed when empty.
+// Files are written exactly as sent, text files of universal bundles too: every text read of
+// this program takes either line end.
 // A failure before step 5 removes the temporaries and the new directories and undoes the
 // renames in reverse order. A parse failure writes the inflated data to
 // "diffBundle_dump.raw" for diagnosis. Main thread only.

@@ -23,6 +23,8 @@ char *updateServerURL = NULL;
 int oldVersionNumber = 0;
 char batchMirrorUpdate = false;
 int batchStepsDone = 0;
+// Whether the bundle being fetched is a universal one ("_all.dbz"); its files are written as
+// sent all the same.
 char currentUpdateUniversal = false;
 SimpleVector<MirrorList> mirrors;
 char writeError = false;
