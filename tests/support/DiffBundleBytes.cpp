@@ -66,13 +66,13 @@ void snapshotInto(const std::string &inRoot, const std::string &inRelative,
 
 }  // namespace
 
-std::string rawBundleData(const BundleSpec &inSpec) {
+std::string rawBundleData(const BundleRecipe &inRecipe) {
     std::string raw;
-    appendList(&raw, inSpec.removedFiles);
-    appendList(&raw, inSpec.removedDirectories);
-    appendList(&raw, inSpec.newDirectories);
-    raw += std::to_string(inSpec.files.size()) + " ";
-    for (const auto &file : inSpec.files) {
+    appendList(&raw, inRecipe.removedFiles);
+    appendList(&raw, inRecipe.removedDirectories);
+    appendList(&raw, inRecipe.newDirectories);
+    raw += std::to_string(inRecipe.files.size()) + " ";
+    for (const auto &file : inRecipe.files) {
         appendName(&raw, file.first);
         raw += std::to_string(file.second.size()) + " " + file.second;
     }

@@ -4,16 +4,16 @@
 // Difference bundles made by hand for the update tests, and a snapshot of a folder to compare
 // before and after an update.
 //
-//     BundleSpec spec;
-//     spec.files = {{"a.txt", "new a"}};
-//     std::string body = bundleBytes(rawBundleData(spec));
+//     BundleRecipe recipe;
+//     recipe.files = {{"a.txt", "new a"}};
+//     std::string body = bundleBytes(rawBundleData(recipe));
 
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
-struct BundleSpec {
+struct BundleRecipe {
     std::vector<std::string> removedFiles;
     std::vector<std::string> removedDirectories;
     std::vector<std::string> newDirectories;
@@ -22,7 +22,7 @@ struct BundleSpec {
 };
 
 // The inflated data of the bundle: counts and lengths as "%d" with one space after each.
-std::string rawBundleData(const BundleSpec &inSpec);
+std::string rawBundleData(const BundleRecipe &inRecipe);
 
 // A whole bundle of the data: "raw compressed " then the zlib bytes. inRawSize -1 means the
 // data's own size.

@@ -47,9 +47,9 @@ TEST(PostUpdateBackups, DeletesTheBackupAnUpdateCouldNotDelete) {
     TempDir dir;
     ScopedChdir in(dir.path());
     ASSERT_TRUE(dir.write("a.txt", "old"));
-    BundleSpec spec;
-    spec.files = {{"a.txt", "new"}};
-    std::string body = bundleBytes(rawBundleData(spec));
+    BundleRecipe recipe;
+    recipe.files = {{"a.txt", "new"}};
+    std::string body = bundleBytes(rawBundleData(recipe));
     failBundleFileCall(bundleRemoveCall, 1);
     char writeError;
     testing::internal::CaptureStdout();

@@ -81,28 +81,28 @@ TEST(PostUpdate, KeepsTheListWhileAListedFileRemains) {
 
 TEST(PostUpdate, NeverRemovesThroughASymbolicLink) {
     TempDir dir;
-    ASSERT_TRUE(dir.write("outside/victim", "x"));
-    ASSERT_TRUE(dir.write("outside/target.txt", "x"));
-    ASSERT_TRUE(dir.write("game/real/plain.txt", "x"));
+    ASSERT_TRUE(dir.write("outside/victim.bak", "x"));
+    ASSERT_TRUE(dir.write("outside/target.txt.bak", "x"));
+    ASSERT_TRUE(dir.write("game/real/plain.txt.bak", "x"));
     ASSERT_EQ(symlink("../outside", dir.file("game/link").c_str()), 0);
     ASSERT_EQ(symlink("../../outside", dir.file("game/real/deep").c_str()), 0);
-    ASSERT_EQ(symlink("../outside/target.txt", dir.file("game/fileLink").c_str()), 0);
+    ASSERT_EQ(symlink("../outside/target.txt.bak", dir.file("game/fileLink.bak").c_str()), 0);
     ASSERT_TRUE(dir.write("game/postRemoveList.txt",
-                          "link/victim\nreal/deep/victim\nfileLink\nreal/plain.txt\n"));
+                          "link/victim.bak\nreal/deep/victim.bak\nfileLink.bak\nreal/plain.txt.bak\n"));
 
     ScopedChdir in(dir.file("game"));
     testing::internal::CaptureStdout();
     postUpdate();
     std::string printed = testing::internal::GetCapturedStdout();
 
-    EXPECT_TRUE(present("../outside/victim"));
-    EXPECT_TRUE(present("../outside/target.txt"));
+    EXPECT_TRUE(present("../outside/victim.bak"));
+    EXPECT_TRUE(present("../outside/target.txt.bak"));
     struct stat s;
-    EXPECT_EQ(lstat("fileLink", &s), 0);
+    EXPECT_EQ(lstat("fileLink.bak", &s), 0);
     // The rest of the list goes on, and the refused lines do not keep the list.
-    EXPECT_FALSE(present("real/plain.txt"));
+    EXPECT_FALSE(present("real/plain.txt.bak"));
     EXPECT_FALSE(present("postRemoveList.txt"));
-    for (const char *line : {"link/victim", "real/deep/victim", "fileLink"}) {
+    for (const char *line : {"link/victim.bak", "real/deep/victim.bak", "fileLink.bak"}) {
         EXPECT_NE(printed.find(std::string("\"") + line + "\" through a symbolic link"),
                   std::string::npos) << printed;
     }
@@ -111,22 +111,22 @@ TEST(PostUpdate, NeverRemovesThroughASymbolicLink) {
 
 TEST(PostUpdate, ALineWithAZeroByteIsSkippedAndTheLinesAfterItStillGo) {
     TempDir dir;
-    ASSERT_TRUE(dir.write("first.txt", "x"));
+    ASSERT_TRUE(dir.write("first.bak", "x"));
     ASSERT_TRUE(dir.write("bad", "x"));
-    ASSERT_TRUE(dir.write("after.txt", "x"));
-    ASSERT_TRUE(dir.write("last.txt", "x"));
-    ASSERT_TRUE(dir.write("postRemoveList.txt",
-                          std::string("first.txt\nbad\0name\nafter.txt\nlast.txt", 37)));
+    ASSERT_TRUE(dir.write("after.bak", "x"));
+    ASSERT_TRUE(dir.write("last.bak", "x"));
+    const char list[] = "first.bak\nbad\0name.bak\nafter.bak\nlast.bak";
+    ASSERT_TRUE(dir.write("postRemoveList.txt", std::string(list, sizeof(list) - 1)));
 
     ScopedChdir in(dir.path());
     testing::internal::CaptureStdout();
     postUpdate();
     std::string printed = testing::internal::GetCapturedStdout();
 
-    EXPECT_FALSE(present("first.txt"));
+    EXPECT_FALSE(present("first.bak"));
     EXPECT_TRUE(present("bad"));
-    EXPECT_FALSE(present("after.txt"));
-    EXPECT_FALSE(present("last.txt"));
+    EXPECT_FALSE(present("after.bak"));
+    EXPECT_FALSE(present("last.bak"));
     EXPECT_FALSE(present("postRemoveList.txt"));
     EXPECT_NE(printed.find("zero byte"), std::string::npos) << printed;
 }

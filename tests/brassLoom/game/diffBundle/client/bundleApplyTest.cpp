@@ -73,16 +73,16 @@ TEST_F(GameFolder, ReplacesRemovesAndMakesWithTheModesKept) {
     ASSERT_TRUE(write("keptDir/inside.txt", "x"));
     ASSERT_TRUE(write("oldSub/x", "x"));
 
-    BundleSpec spec;
-    spec.removedFiles = {"gone.txt", "both.txt", "never.txt", "keptDir"};
-    spec.removedDirectories = {"emptyDir", "keptDir", "oldSub"};
-    spec.newDirectories = {"sounds", "sounds/music"};
-    spec.files = {{"run.sh", "new script"},
+    BundleRecipe recipe;
+    recipe.removedFiles = {"gone.txt", "both.txt", "never.txt", "keptDir"};
+    recipe.removedDirectories = {"emptyDir", "keptDir", "oldSub"};
+    recipe.newDirectories = {"sounds", "sounds/music"};
+    recipe.files = {{"run.sh", "new script"},
                   {"sounds/music/a.ogg", "ogg"},
                   {"oneLevel/b.txt", "b"},
                   {"both.txt", "written"},
                   {"oldSub/y", "y"}};
-    Applied a = applyBytes(bundleBytes(rawBundleData(spec)));
+    Applied a = applyBytes(bundleBytes(rawBundleData(recipe)));
     ASSERT_EQ(a.result, 1) << a.printed;
     EXPECT_FALSE(a.writeError);
 
@@ -112,10 +112,10 @@ TEST_F(GameFolder, AStaleBackupIsKeptAndTheFileOverwrittenWithoutANewOne) {
     ASSERT_TRUE(write("a.txt.bak", "stale"));
     ASSERT_TRUE(write("r.txt", "removed"));
     ASSERT_TRUE(write("r.txt.bak", "stale r"));
-    BundleSpec spec;
-    spec.removedFiles = {"r.txt"};
-    spec.files = {{"a.txt", "new"}};
-    Applied a = applyBytes(bundleBytes(rawBundleData(spec)));
+    BundleRecipe recipe;
+    recipe.removedFiles = {"r.txt"};
+    recipe.files = {{"a.txt", "new"}};
+    Applied a = applyBytes(bundleBytes(rawBundleData(recipe)));
     ASSERT_EQ(a.result, 1) << a.printed;
     EXPECT_EQ(read("a.txt"), "new");
     EXPECT_EQ(read("a.txt.bak"), "stale");
@@ -169,12 +169,12 @@ TEST_F(GameFolder, AFailureAtEachStepOfTheThirdFileRestoresEverything) {
         ScopedChdir in(dir.path());
         std::map<std::string, std::string> before = folderSnapshot(".");
 
-        BundleSpec spec;
-        spec.removedFiles = {"r.txt"};
-        spec.newDirectories = {"newDir"};
-        spec.files = {{"a.txt", "new a"}, {"b.txt", "new b"}, {third, "new c"}, {"d.txt", "d"}};
+        BundleRecipe recipe;
+        recipe.removedFiles = {"r.txt"};
+        recipe.newDirectories = {"newDir"};
+        recipe.files = {{"a.txt", "new a"}, {"b.txt", "new b"}, {third, "new c"}, {"d.txt", "d"}};
         failBundleFileCall(c.call, c.nth);
-        Applied a = applyBytes(bundleBytes(rawBundleData(spec)));
+        Applied a = applyBytes(bundleBytes(rawBundleData(recipe)));
         failBundleFileCall(c.call, 0);
 
         EXPECT_EQ(a.result, -1);
@@ -195,16 +195,16 @@ TEST_F(GameFolder, ALinkInsideThatPointsOutsideRefusesTheBundle) {
     std::map<std::string, std::string> outsideBefore = folderSnapshot(mDir.file("outside"));
     std::map<std::string, std::string> gameBefore = folderSnapshot(".");
 
-    BundleSpec viaFile;
+    BundleRecipe viaFile;
     viaFile.files = {{"plain.txt", "new"}, {"link/victim.txt", "overwritten"}};
-    BundleSpec viaRemoval;
+    BundleRecipe viaRemoval;
     viaRemoval.removedFiles = {"link/victim.txt"};
-    BundleSpec viaDirectory;
+    BundleRecipe viaDirectory;
     viaDirectory.newDirectories = {"link/made"};
-    BundleSpec viaLastStep;
+    BundleRecipe viaLastStep;
     viaLastStep.files = {{"fileLink", "through the link itself"}};
-    for (const BundleSpec &spec : {viaFile, viaRemoval, viaDirectory, viaLastStep}) {
-        Applied a = applyBytes(bundleBytes(rawBundleData(spec)));
+    for (const BundleRecipe &recipe : {viaFile, viaRemoval, viaDirectory, viaLastStep}) {
+        Applied a = applyBytes(bundleBytes(rawBundleData(recipe)));
         EXPECT_EQ(a.result, -1);
         EXPECT_FALSE(a.writeError);
         EXPECT_NE(a.printed.find("symbolic link"), std::string::npos) << a.printed;
@@ -217,10 +217,10 @@ TEST_F(GameFolder, ALinkInsideThatPointsOutsideRefusesTheBundle) {
 TEST_F(GameFolder, AnUndeletableBackupIsListedForTheNextStart) {
     ASSERT_TRUE(write("a.txt", "old a"));
     ASSERT_TRUE(write("b.txt", "old b"));
-    BundleSpec spec;
-    spec.files = {{"a.txt", "new a"}, {"b.txt", "new b"}};
+    BundleRecipe recipe;
+    recipe.files = {{"a.txt", "new a"}, {"b.txt", "new b"}};
     failBundleFileCall(bundleRemoveCall, 2);
-    Applied a = applyBytes(bundleBytes(rawBundleData(spec)));
+    Applied a = applyBytes(bundleBytes(rawBundleData(recipe)));
     ASSERT_EQ(a.result, 1) << a.printed;
     EXPECT_EQ(read("a.txt"), "new a");
     EXPECT_FALSE(present("a.txt.bak"));
@@ -238,7 +238,7 @@ TEST_F(GameFolder, AParseFailureDumpsTheDataAndPlaybackWritesNothing) {
 
     // A directory where a new directory should be is the bundle's fault, not the folder's.
     ASSERT_TRUE(write("taken", "a file"));
-    BundleSpec clash;
+    BundleRecipe clash;
     clash.newDirectories = {"fresh", "taken"};
     Applied clashed = applyBytes(bundleBytes(rawBundleData(clash)));
     EXPECT_EQ(clashed.result, -1);
@@ -248,11 +248,11 @@ TEST_F(GameFolder, AParseFailureDumpsTheDataAndPlaybackWritesNothing) {
     ASSERT_EQ(unlink("diffBundle_dump.raw"), 0);
 
     std::map<std::string, std::string> before = folderSnapshot(".");
-    BundleSpec spec;
-    spec.removedFiles = {"taken"};
-    spec.newDirectories = {"d"};
-    spec.files = {{"d/x.txt", "x"}};
-    Applied played = applyBytes(bundleBytes(rawBundleData(spec)), false);
+    BundleRecipe recipe;
+    recipe.removedFiles = {"taken"};
+    recipe.newDirectories = {"d"};
+    recipe.files = {{"d/x.txt", "x"}};
+    Applied played = applyBytes(bundleBytes(rawBundleData(recipe)), false);
     EXPECT_EQ(played.result, 1);
     EXPECT_EQ(folderSnapshot("."), before);
     // A bad bundle is still refused in playback, and nothing is dumped.

@@ -39,12 +39,12 @@ std::string contentOf(BundlePlan *inPlan, int inIndex) {
 
 
 TEST(BundleFormat, ReadsEveryListAndTheContents) {
-    BundleSpec spec;
-    spec.removedFiles = {"old.txt", "objects/9.txt"};
-    spec.removedDirectories = {"oldDir"};
-    spec.newDirectories = {"newDir", "newDir/inner"};
-    spec.files = {{"newDir/inner/a.txt", "alpha"}, {"empty.txt", ""}, {"b", "two\nlines"}};
-    Parsed p = parse(bundleBytes(rawBundleData(spec)));
+    BundleRecipe recipe;
+    recipe.removedFiles = {"old.txt", "objects/9.txt"};
+    recipe.removedDirectories = {"oldDir"};
+    recipe.newDirectories = {"newDir", "newDir/inner"};
+    recipe.files = {{"newDir/inner/a.txt", "alpha"}, {"empty.txt", ""}, {"b", "two\nlines"}};
+    Parsed p = parse(bundleBytes(rawBundleData(recipe)));
     ASSERT_NE(p.plan, nullptr) << p.printed;
     ASSERT_EQ(p.plan->removedFiles.size(), 2);
     EXPECT_STREQ(p.plan->removedFiles.getElementDirect(1), "objects/9.txt");
@@ -68,7 +68,7 @@ TEST(BundleFormat, ReadsEveryListAndTheContents) {
 
 
 TEST(BundleFormat, RefusesBadHeadersWithoutADump) {
-    std::string good = bundleBytes(rawBundleData(BundleSpec()));
+    std::string good = bundleBytes(rawBundleData(BundleRecipe()));
     std::string zlib = good.substr(good.find(' ', good.find(' ') + 1) + 1);
     std::string corrupt = zlib;
     corrupt[corrupt.size() / 2] ^= 0x55;
@@ -86,9 +86,9 @@ TEST(BundleFormat, RefusesBadHeadersWithoutADump) {
         {"raw beyond 1032 times", "1033 1 x", "Failed to parse diff bundle"},
         {"corrupt zlib", "8 " + std::to_string(corrupt.size()) + " " + corrupt,
          "Failed to decompress diff bundle"},
-        {"raw size too large", bundleBytes(rawBundleData(BundleSpec()), 9),
+        {"raw size too large", bundleBytes(rawBundleData(BundleRecipe()), 9),
          "Failed to decompress diff bundle"},
-        {"raw size too small", bundleBytes(rawBundleData(BundleSpec()), 7),
+        {"raw size too small", bundleBytes(rawBundleData(BundleRecipe()), 7),
          "Failed to decompress diff bundle"},
     };
     for (const Case &c : cases) {
@@ -138,12 +138,12 @@ TEST(BundleFormat, RefusesEveryBadNameInEveryList) {
         for (int list = 0; list < 4; list++) {
             SCOPED_TRACE(testing::Message() << "list " << list << " name "
                                             << name.substr(0, 20));
-            BundleSpec spec;
-            if (list == 0) spec.removedFiles = {name};
-            if (list == 1) spec.removedDirectories = {name};
-            if (list == 2) spec.newDirectories = {name};
-            if (list == 3) spec.files = {{name, "x"}};
-            Parsed p = parse(bundleBytes(rawBundleData(spec)));
+            BundleRecipe recipe;
+            if (list == 0) recipe.removedFiles = {name};
+            if (list == 1) recipe.removedDirectories = {name};
+            if (list == 2) recipe.newDirectories = {name};
+            if (list == 3) recipe.files = {{name, "x"}};
+            Parsed p = parse(bundleBytes(rawBundleData(recipe)));
             EXPECT_EQ(p.plan, nullptr);
         }
     }

@@ -30,10 +30,10 @@ int stepUntilDone(int inTimeoutMs = 10000) {
 
 std::string bundleWriting(const std::string &inName, const std::string &inContent,
                           const std::vector<std::string> &inNewDirectories = {}) {
-    BundleSpec spec;
-    spec.newDirectories = inNewDirectories;
-    spec.files = {{inName, inContent}};
-    return bundleBytes(rawBundleData(spec));
+    BundleRecipe recipe;
+    recipe.newDirectories = inNewDirectories;
+    recipe.files = {{inName, inContent}};
+    return bundleBytes(rawBundleData(recipe));
 }
 
 std::string updateLine(int inSize) {
