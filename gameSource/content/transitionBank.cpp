@@ -563,11 +563,12 @@ float initTransBankStep() {
     }
     char *name = getFileName(cache, currentFile);
     TransRecord t;
+    memset(&t, 0, sizeof(t));
     char *text = NULL;
     if (readTransFileName(name, &t.actor, &t.target, &t.lastUseActor, &t.lastUseTarget)) {
         text = getFileContents(cache, currentFile);
     }
-    if (text != NULL && readTransFile(name, text, &t)) {
+    if (text != NULL && readTransFileBody(text, &t)) {
         TransRecord *record = new TransRecord(t);
         records.push_back(record);
         int largest = largestOf(t.actor, t.target, t.newActor, t.newTarget);

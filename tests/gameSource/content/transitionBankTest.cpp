@@ -166,6 +166,22 @@ TEST_F(TransitionBank, LoadsEveryFileFormAndFindsKeysThroughTheRightList) {
     EXPECT_EQ(getTransProducing(-3, -4), nullptr);
 }
 
+TEST_F(TransitionBank, HugeIdsInNamesAndBodiesAreRefusedAndKeepTheMapsSmall) {
+    writeRule("20000000_6.txt", "1 2");
+    writeRule("2147483647_6.txt", "1 2");
+    writeRule("6_2147483647_LA.txt", "1 2");
+    writeRule("5_6.txt", "2147483647 0");
+    writeRule("5_7.txt", "0 20000000");
+    writeRule("3_4.txt", "8 9");
+    loadRules();
+    ASSERT_NE(getTrans(3, 4), nullptr);
+    EXPECT_EQ(getTrans(5, 6), nullptr);
+    EXPECT_EQ(getTrans(5, 7), nullptr);
+    // The maps end after the largest accepted id.
+    EXPECT_NE(getAllUses(9), nullptr);
+    EXPECT_EQ(getAllUses(10), nullptr);
+}
+
 TEST_F(TransitionBank, MissingFolderLoadsNothing) {
     loadRules();
     EXPECT_EQ(getTrans(0, 0), nullptr);
