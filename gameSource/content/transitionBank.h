@@ -91,6 +91,20 @@ void addTrans(int inActor, int inTarget, int inNewActor, int inNewTarget, char i
 void deleteTransFromBank(int inActor, int inTarget, char inLastUseActor, char inLastUseTarget,
                          char inNoWriteToFile);
 
+// The key of a rule.
+typedef struct TransKey {
+    int actor;
+    int target;
+    char lastUseActor;
+    char lastUseTarget;
+} TransKey;
+
+// Removes and deletes, without writing files, the rule of each key in turn, exactly as
+// deleteTransFromBank would one call at a time (a key held by two rules given twice removes
+// both); returns how many were removed. The list of all rules is closed up once at the end
+// instead of at each removal.
+int deleteTransKeysFromBank(SimpleVector<TransKey> *inKeys);
+
 // Rebuilds both lookup maps from the records (the generation calls it after its edits).
 void regenUsesAndProducesMaps();
 
