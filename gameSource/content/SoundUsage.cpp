@@ -5,6 +5,7 @@
 
 #include "brassLoom/util/random/JenkinsRandomSource.h"
 #include "brassLoom/util/stringUtils.h"
+#include "gameSource/content/textScan.h"
 
 const SoundUsage blankSoundUsage = {0, NULL, NULL};
 
@@ -56,7 +57,7 @@ SoundUsage scanSoundUsage(const char *inString) {
     for (int i = 0; i < numParts; i++) {
         int id = -1;
         double volume = 1.0;
-        sscanf(parts[i], "%d:%lf", &id, &volume);
+        scanText(parts[i], "%d:%lf", &id, &volume);
         if (id != -1 && volume >= 0 && volume <= 1) {
             addSound(&usage, id, volume);
         }

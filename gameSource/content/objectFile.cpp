@@ -5,6 +5,7 @@
 
 #include "brassLoom/util/stringUtils.h"
 #include "gameSource/content/objectDescriptionTags.h"
+#include "gameSource/content/textScan.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ char flagOf(int inValue) {
 
 void readFlag(const char *inLine, const char *inFormat, char *outFlag) {
     int v = 0;
-    if (sscanf(inLine, inFormat, &v) == 1) {
+    if (scanText(inLine, inFormat, &v) == 1) {
         *outFlag = flagOf(v);
     }
 }
@@ -164,21 +165,21 @@ void readSounds(ObjectRecord *inR, const char *inLine) {
 
 void readLines3To9(ObjectRecord *inR, LineReader *inReader) {
     readFlag(inReader->take(), "containable=%d", &inR->containable);
-    sscanf(inReader->take(), "containSize=%f,vertSlotRot=%lf", &inR->containSize,
-           &inR->vertContainRotationOffset);
+    scanText(inReader->take(), "containSize=%f,vertSlotRot=%lf", &inR->containSize,
+             &inR->vertContainRotationOffset);
     int permanent = 0;
-    sscanf(inReader->take(), "permanent=%d,minPickupAge=%d", &permanent, &inR->minPickupAge);
+    scanText(inReader->take(), "permanent=%d,minPickupAge=%d", &permanent, &inR->minPickupAge);
     inR->permanent = flagOf(permanent);
     readOptionalFlag(inReader, "noFlip=", "noFlip=%d", &inR->noFlip);
     readOptionalFlag(inReader, "sideAccess=", "sideAccess=%d", &inR->sideAccess);
     int held = 0;
-    sscanf(inReader->take(), "heldInHand=%d", &held);
+    scanText(inReader->take(), "heldInHand=%d", &held);
     inR->heldInHand = (held == 1);
     inR->rideable = (held == 2);
     int blocks = 0, behind = 0;
-    sscanf(inReader->take(),
-           "blocksWalking=%d,leftBlockingRadius=%d,rightBlockingRadius=%d,drawBehindPlayer=%d",
-           &blocks, &inR->leftBlockingRadius, &inR->rightBlockingRadius, &behind);
+    scanText(inReader->take(),
+             "blocksWalking=%d,leftBlockingRadius=%d,rightBlockingRadius=%d,drawBehindPlayer=%d",
+             &blocks, &inR->leftBlockingRadius, &inR->rightBlockingRadius, &behind);
     inR->blocksWalking = flagOf(blocks);
     inR->drawBehindPlayer = flagOf(behind);
     if (inR->leftBlockingRadius > 0 || inR->rightBlockingRadius > 0) {
@@ -193,16 +194,16 @@ void readLines3To9(ObjectRecord *inR, LineReader *inReader) {
 void readLines10To19(ObjectRecord *inR, LineReader *inReader) {
     const char *line = inReader->take();
     char biomeText[200];
-    if (sscanf(line, "mapChance=%f#biomes_%199s", &inR->mapChance, biomeText) != 2) {
+    if (scanText(line, "mapChance=%f#biomes_%199s", &inR->mapChance, biomeText) != 2) {
         inR->mapChance = 0;
-        sscanf(line, "mapChance=%f", &inR->mapChance);
+        scanText(line, "mapChance=%f", &inR->mapChance);
         strcpy(biomeText, "0");
     }
     fillObjectBiomeFromString(inR, biomeText);
-    sscanf(inReader->take(), "heatValue=%d", &inR->heatValue);
-    sscanf(inReader->take(), "rValue=%f", &inR->rValue);
+    scanText(inReader->take(), "heatValue=%d", &inR->heatValue);
+    scanText(inReader->take(), "rValue=%f", &inR->rValue);
     int noSpawn = 0;
-    sscanf(inReader->take(), "person=%d,noSpawn=%d", &inR->race, &noSpawn);
+    scanText(inReader->take(), "person=%d,noSpawn=%d", &inR->race, &noSpawn);
     inR->person = inR->race > 0;
     inR->personNoSpawn = flagOf(noSpawn);
     readFlag(inReader->take(), "male=%d", &inR->male);
@@ -211,19 +212,19 @@ void readLines10To19(ObjectRecord *inR, LineReader *inReader) {
     readOptionalFlag(inReader, "floor=", "floor=%d", &inR->floor);
     readOptionalFlag(inReader, "floorHugging=", "floorHugging=%d", &inR->floorHugging);
     setupWall(inR);
-    sscanf(inReader->take(), "foodValue=%d", &inR->foodValue);
+    scanText(inReader->take(), "foodValue=%d", &inR->foodValue);
 }
 
 void readLines20To31(ObjectRecord *inR, LineReader *inReader) {
-    sscanf(inReader->take(), "speedMult=%f", &inR->speedMult);
-    sscanf(inReader->take(), "heldOffset=%lf,%lf", &inR->heldOffset.x, &inR->heldOffset.y);
-    sscanf(inReader->take(), "clothing=%c", &inR->clothing);
-    sscanf(inReader->take(), "clothingOffset=%lf,%lf", &inR->clothingOffset.x,
-           &inR->clothingOffset.y);
-    sscanf(inReader->take(), "deadlyDistance=%d", &inR->deadlyDistance);
+    scanText(inReader->take(), "speedMult=%f", &inR->speedMult);
+    scanText(inReader->take(), "heldOffset=%lf,%lf", &inR->heldOffset.x, &inR->heldOffset.y);
+    scanText(inReader->take(), "clothing=%c", &inR->clothing);
+    scanText(inReader->take(), "clothingOffset=%lf,%lf", &inR->clothingOffset.x,
+             &inR->clothingOffset.y);
+    scanText(inReader->take(), "deadlyDistance=%d", &inR->deadlyDistance);
     const char *line = inReader->takeOptional("useDistance=");
     if (line != NULL) {
-        sscanf(line, "useDistance=%d", &inR->useDistance);
+        scanText(line, "useDistance=%d", &inR->useDistance);
     }
     line = inReader->takeOptional("sounds=");
     if (line != NULL) {
@@ -235,12 +236,12 @@ void readLines20To31(ObjectRecord *inR, LineReader *inReader) {
                      &inR->creationSoundForce);
     line = inReader->take();
     if (strchr(line, '#') != NULL) {
-        sscanf(line, "numSlots=%d#timeStretch=%f", &inR->numSlots, &inR->slotTimeStretch);
+        scanText(line, "numSlots=%d#timeStretch=%f", &inR->numSlots, &inR->slotTimeStretch);
     }
     else {
-        sscanf(line, "numSlots=%d", &inR->numSlots);
+        scanText(line, "numSlots=%d", &inR->numSlots);
     }
-    sscanf(inReader->take(), "slotSize=%f", &inR->slotSize);
+    scanText(inReader->take(), "slotSize=%f", &inR->slotSize);
     readOptionalFlag(inReader, "slotsLocked=", "slotsLocked=%d", &inR->slotsLocked);
 }
 
@@ -248,25 +249,25 @@ void readSlots(ObjectRecord *inR, LineReader *inReader) {
     allocateSlots(inR);
     for (int i = 0; i < inR->numSlots; i++) {
         int vert = 0;
-        sscanf(inReader->take(), "slotPos=%lf,%lf,vert=%d,parent=%d", &inR->slotPos[i].x,
-               &inR->slotPos[i].y, &vert, &inR->slotParent[i]);
+        scanText(inReader->take(), "slotPos=%lf,%lf,vert=%d,parent=%d", &inR->slotPos[i].x,
+                 &inR->slotPos[i].y, &vert, &inR->slotParent[i]);
         inR->slotVert[i] = flagOf(vert);
     }
 }
 
 void readSprite(ObjectRecord *inR, int inI, LineReader *inReader) {
-    sscanf(inReader->take(), "spriteID=%d", &inR->sprites[inI]);
-    sscanf(inReader->take(), "pos=%lf,%lf", &inR->spritePos[inI].x, &inR->spritePos[inI].y);
-    sscanf(inReader->take(), "rot=%lf", &inR->spriteRot[inI]);
+    scanText(inReader->take(), "spriteID=%d", &inR->sprites[inI]);
+    scanText(inReader->take(), "pos=%lf,%lf", &inR->spritePos[inI].x, &inR->spritePos[inI].y);
+    scanText(inReader->take(), "rot=%lf", &inR->spriteRot[inI]);
     readFlag(inReader->take(), "hFlip=%d", &inR->spriteHFlip[inI]);
     FloatRGB *c = &inR->spriteColor[inI];
-    sscanf(inReader->take(), "color=%f,%f,%f", &c->r, &c->g, &c->b);
-    sscanf(inReader->take(), "ageRange=%lf,%lf", &inR->spriteAgeStart[inI],
-           &inR->spriteAgeEnd[inI]);
-    sscanf(inReader->take(), "parent=%d", &inR->spriteParent[inI]);
+    scanText(inReader->take(), "color=%f,%f,%f", &c->r, &c->g, &c->b);
+    scanText(inReader->take(), "ageRange=%lf,%lf", &inR->spriteAgeStart[inI],
+             &inR->spriteAgeEnd[inI]);
+    scanText(inReader->take(), "parent=%d", &inR->spriteParent[inI]);
     int holding = 0, behindSlots = 0;
-    sscanf(inReader->take(), "invisHolding=%d,invisWorn=%d,behindSlots=%d", &holding,
-           &inR->spriteInvisibleWhenWorn[inI], &behindSlots);
+    scanText(inReader->take(), "invisHolding=%d,invisWorn=%d,behindSlots=%d", &holding,
+             &inR->spriteInvisibleWhenWorn[inI], &behindSlots);
     inR->spriteInvisibleWhenHolding[inI] = flagOf(holding);
     inR->spriteBehindSlots[inI] = flagOf(behindSlots);
     readOptionalFlag(inReader, "invisCont=", "invisCont=%d",
@@ -299,7 +300,7 @@ void readSpriteLists(ObjectRecord *inR, LineReader *inReader) {
 
 void readUseLines(ObjectRecord *inR, LineReader *inReader) {
     if (inReader->left() > 0) {
-        sscanf(inReader->take(), "numUses=%d,%f", &inR->numUses, &inR->useChance);
+        scanText(inReader->take(), "numUses=%d,%f", &inR->numUses, &inR->useChance);
     }
     if (inReader->left() > 0) {
         sparseCommaLineToBoolArray("useVanishIndex", inReader->take(), inR->spriteUseVanish,
@@ -310,7 +311,7 @@ void readUseLines(ObjectRecord *inR, LineReader *inReader) {
                                    inR->numSprites);
     }
     if (inReader->left() > 0) {
-        sscanf(inReader->take(), "pixHeight=%d", &inR->cachedHeight);
+        scanText(inReader->take(), "pixHeight=%d", &inR->cachedHeight);
     }
 }
 
@@ -324,7 +325,7 @@ bool readBody(ObjectRecord *inR, LineReader *inReader) {
         return false;
     }
     readSlots(inR, inReader);
-    sscanf(inReader->take(), "numSprites=%d", &inR->numSprites);
+    scanText(inReader->take(), "numSprites=%d", &inR->numSprites);
     if (!countFits(inR, "sprite count", inR->numSprites, inReader)) {
         inR->numSprites = 0;
         return false;
@@ -391,7 +392,7 @@ ObjectRecord *readObjectFile(const char *inText) {
         r = new ObjectRecord();
         setDefaults(r);
         LineReader reader(lines, numLines);
-        sscanf(reader.take(), "id=%d", &r->id);
+        scanText(reader.take(), "id=%d", &r->id);
         r->description = stringDuplicate(reader.take());
         bool refused = false;
         if (r->id < 0 || r->id >= objectIDLimit) {
@@ -431,7 +432,7 @@ void fillObjectBiomeFromString(ObjectRecord *inR, const char *inBiomes) {
     inR->numBiomes = 0;
     for (int i = 0; i < numParts; i++) {
         int b = 0;
-        sscanf(parts[i], "%d", &b);
+        scanText(parts[i], "%d", &b);
         delete[] parts[i];
         if (b < 0 || b > objectBiomeCap) {
             printf("Object %d: biome %d ignored, biomes run from 0 to %d\n", inR->id, b,
@@ -458,7 +459,7 @@ void sparseCommaLineToBoolArray(const char *inExpectedName, const char *inLine, 
     char **parts = split(equals + 1, ",", &numParts);
     for (int i = 0; i < numParts; i++) {
         int index = -1;
-        sscanf(parts[i], "%d", &index);
+        scanText(parts[i], "%d", &index);
         if (index >= 0 && index < inArraySize) {
             inArray[index] = true;
         }

@@ -6,10 +6,11 @@
 
 #include "brassLoom/util/stringUtils.h"
 #include "gameSource/content/objectBank.h"
+#include "gameSource/content/textScan.h"
 
 namespace {
 
-// sscanf leaves the target untouched when it cannot be read, so this value tells a name
+// The scan leaves the target untouched when it cannot be read, so this value tells a name
 // without a target apart.
 const int noTargetRead = -2;
 
@@ -54,7 +55,7 @@ char readTransFileName(const char *inFileName, int *outActor, int *outTarget,
     *outLastUseActor = strstr(inFileName, "_LA") != NULL;
     *outLastUseTarget =
         strstr(inFileName, "_LT") != NULL || strstr(inFileName, "_L.") != NULL;
-    sscanf(inFileName, "%d_%d", outActor, outTarget);
+    scanText(inFileName, "%d_%d", outActor, outTarget);
     return *outTarget != noTargetRead && keyInRange(inFileName, *outActor, *outTarget);
 }
 
@@ -71,9 +72,9 @@ char readTransFileBody(const char *inText, TransRecord *ioRecord) {
     int noUseActor = 0;
     int noUseTarget = 0;
     if (inText != NULL) {
-        sscanf(inText, "%d %d %d %f %f %d %d %d %d %d %d", &newActor, &newTarget,
-               &autoDecaySeconds, &actorMinUseFraction, &targetMinUseFraction, &reverseUseActor,
-               &reverseUseTarget, &move, &desiredMoveDist, &noUseActor, &noUseTarget);
+        scanText(inText, "%d %d %d %f %f %d %d %d %d %d %d", &newActor, &newTarget,
+                 &autoDecaySeconds, &actorMinUseFraction, &targetMinUseFraction, &reverseUseActor,
+                 &reverseUseTarget, &move, &desiredMoveDist, &noUseActor, &noUseTarget);
     }
     ioRecord->newActor = newActor;
     ioRecord->newTarget = newTarget;

@@ -465,6 +465,31 @@ void dumpCategories(std::string *outText) {
     }
 }
 
+// Every field of a rule, appended to the line.
+void transFields(Line *ioLine, const TransRecord *t) {
+    (*ioLine)
+        .i("actor", t->actor)
+        .i("target", t->target)
+        .i("newActor", t->newActor)
+        .i("newTarget", t->newTarget)
+        .i("autoDecaySeconds", t->autoDecaySeconds)
+        .i("epochAutoDecay", t->epochAutoDecay)
+        .i("lastUseActor", t->lastUseActor)
+        .i("lastUseTarget", t->lastUseTarget)
+        .i("reverseUseActor", t->reverseUseActor)
+        .i("reverseUseTarget", t->reverseUseTarget)
+        .i("noUseActor", t->noUseActor)
+        .i("noUseTarget", t->noUseTarget)
+        .f("actorMinUseFraction", t->actorMinUseFraction)
+        .f("targetMinUseFraction", t->targetMinUseFraction)
+        .i("move", t->move)
+        .i("desiredMoveDist", t->desiredMoveDist)
+        .f("actorChangeChance", t->actorChangeChance)
+        .f("targetChangeChance", t->targetChangeChance)
+        .i("newActorNoChange", t->newActorNoChange)
+        .i("newTargetNoChange", t->newTargetNoChange);
+}
+
 // Every rule is found in the uses list of its target (or actor); together with the lists of
 // every id this gives every record in list order. Records are numbered by first sight.
 void dumpTransitions(std::string *outText) {
@@ -507,28 +532,9 @@ void dumpTransitions(std::string *outText) {
     Line(outText).i("transitionMapSize", mapSize).i("listedRules", (long)ordered.size());
     for (size_t k = 0; k < ordered.size(); k++) {
         TransRecord *t = ordered[k];
-        Line(outText)
-            .i("rule", (long)k)
-            .i("actor", t->actor)
-            .i("target", t->target)
-            .i("newActor", t->newActor)
-            .i("newTarget", t->newTarget)
-            .i("autoDecaySeconds", t->autoDecaySeconds)
-            .i("epochAutoDecay", t->epochAutoDecay)
-            .i("lastUseActor", t->lastUseActor)
-            .i("lastUseTarget", t->lastUseTarget)
-            .i("reverseUseActor", t->reverseUseActor)
-            .i("reverseUseTarget", t->reverseUseTarget)
-            .i("noUseActor", t->noUseActor)
-            .i("noUseTarget", t->noUseTarget)
-            .f("actorMinUseFraction", t->actorMinUseFraction)
-            .f("targetMinUseFraction", t->targetMinUseFraction)
-            .i("move", t->move)
-            .i("desiredMoveDist", t->desiredMoveDist)
-            .f("actorChangeChance", t->actorChangeChance)
-            .f("targetChangeChance", t->targetChangeChance)
-            .i("newActorNoChange", t->newActorNoChange)
-            .i("newTargetNoChange", t->newTargetNoChange);
+        Line line(outText);
+        line.i("rule", (long)k);
+        transFields(&line, t);
     }
     *outText += lists;
     // The key look-up of every listed rule finds that very rule (or, for a key held twice,
@@ -598,5 +604,21 @@ std::string dumpContentBanks() {
     dumpObjects(&text);
     dumpCategories(&text);
     dumpTransitions(&text);
+    return text;
+}
+
+std::string dumpObjectRecord(const ObjectRecord *inRecord) {
+    std::string text;
+    dumpObject(&text, inRecord);
+    return text;
+}
+
+std::string dumpTransRecord(const TransRecord *inRecord) {
+    std::string text;
+    {
+        Line line(&text);
+        line.i("rule", 0);
+        transFields(&line, inRecord);
+    }
     return text;
 }

@@ -24,4 +24,11 @@ void freeContentBanks(bool inSprites, bool inSounds);
 // The text of the banks as they are now.
 std::string dumpContentBanks();
 
+struct ObjectRecord;
+struct TransRecord;
+
+// The text of one record, as in the bank's text (for comparing readers).
+std::string dumpObjectRecord(const ObjectRecord *inRecord);
+std::string dumpTransRecord(const TransRecord *inRecord);
+
 #endif

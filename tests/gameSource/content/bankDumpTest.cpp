@@ -2,7 +2,7 @@
 // golden text: a change meant to leave every record, list and map as it was (a faster reader,
 // an index, fewer allocations) must leave the text unchanged, cold and from the caches. When
 // the content itself changes, write the golden text anew with the bankDump tool:
-//     xvfb-run -a build/test/tests/bankDump COPY_OF_DATA tests/gameSource/content/golden/dataBanks.txt
+//     xvfb-run -a build/test/tests/bankDump DATA_COPY tests/gameSource/content/golden/dataBanks.txt
 // on a copy of data/ holding sprites, sounds, objects, categories, transitions and
 // reverbImpulseResponse.aiff.
 
