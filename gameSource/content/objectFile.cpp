@@ -3,6 +3,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <vector>
+
 #include "brassLoom/util/stringUtils.h"
 #include "gameSource/content/objectDescriptionTags.h"
 #include "gameSource/content/textScan.h"
@@ -20,8 +22,9 @@ class LineReader {
             }
             return mLines[mNext++];
         }
-        // The next line when it contains inDetect; NULL (and nothing consumed) otherwise.
-        const char *takeOptional(const char *inDetect) {
+        // The next line when it contains inDetect; NULL (and nothing consumed) otherwise. The
+        // line is the reader's own and may be cut up by the caller.
+        char *takeOptional(const char *inDetect) {
             if (mNext < mNumLines && strstr(mLines[mNext], inDetect) != NULL) {
                 return mLines[mNext++];
             }
@@ -148,19 +151,29 @@ void checkParents(ObjectRecord *inR, const char *inWhat, int *inParents, int inC
     }
 }
 
-void readSounds(ObjectRecord *inR, const char *inLine) {
-    int numParts;
-    char **parts = split(strstr(inLine, "sounds=") + strlen("sounds="), ",", &numParts);
+// Cuts the line into its parts in place.
+void readSounds(ObjectRecord *inR, char *inLine) {
+    char *parts[4];
+    int numParts = 0;
+    char *p = strstr(inLine, "sounds=") + strlen("sounds=");
+    while (true) {
+        if (numParts < 4) {
+            parts[numParts] = p;
+        }
+        numParts++;
+        char *comma = strchr(p, ',');
+        if (comma == NULL) {
+            break;
+        }
+        *comma = '\0';
+        p = comma + 1;
+    }
     if (numParts == 4) {
         inR->creationSound = scanSoundUsage(parts[0]);
         inR->usingSound = scanSoundUsage(parts[1]);
         inR->eatingSound = scanSoundUsage(parts[2]);
         inR->decaySound = scanSoundUsage(parts[3]);
     }
-    for (int i = 0; i < numParts; i++) {
-        delete[] parts[i];
-    }
-    delete[] parts;
 }
 
 void readLines3To9(ObjectRecord *inR, LineReader *inReader) {
@@ -226,9 +239,9 @@ void readLines20To31(ObjectRecord *inR, LineReader *inReader) {
     if (line != NULL) {
         scanText(line, "useDistance=%d", &inR->useDistance);
     }
-    line = inReader->takeOptional("sounds=");
-    if (line != NULL) {
-        readSounds(inR, line);
+    char *soundsLine = inReader->takeOptional("sounds=");
+    if (soundsLine != NULL) {
+        readSounds(inR, soundsLine);
     }
     readOptionalFlag(inReader, "creationSoundInitialOnly=", "creationSoundInitialOnly=%d",
                      &inR->creationSoundInitialOnly);
@@ -384,9 +397,34 @@ void freeArrays(ObjectRecord *inR) {
 
 }  // namespace
 
+namespace {
+
+// The text of the file being read, cut into lines in place, and the lines: kept from file to
+// file so that reading a folder allocates them only while they grow.
+std::vector<char> lineText;
+std::vector<char *> lineStarts;
+
+// The lines of the text, split at every "\n" as split() does (a text of n line ends has n + 1
+// lines); they stay valid until the next call.
+char **cutLines(const char *inText, int *outNumLines) {
+    size_t length = strlen(inText);
+    lineText.assign(inText, inText + length + 1);
+    lineStarts.clear();
+    char *p = lineText.data();
+    lineStarts.push_back(p);
+    while ((p = strchr(p, '\n')) != NULL) {
+        *p++ = '\0';
+        lineStarts.push_back(p);
+    }
+    *outNumLines = (int)lineStarts.size();
+    return lineStarts.data();
+}
+
+}  // namespace
+
 ObjectRecord *readObjectFile(const char *inText) {
     int numLines;
-    char **lines = split(inText, "\n", &numLines);
+    char **lines = cutLines(inText, &numLines);
     ObjectRecord *r = NULL;
     if (numLines > 13) {
         r = new ObjectRecord();
@@ -409,10 +447,6 @@ ObjectRecord *readObjectFile(const char *inText) {
             r = NULL;
         }
     }
-    for (int i = 0; i < numLines; i++) {
-        delete[] lines[i];
-    }
-    delete[] lines;
     return r;
 }
 
@@ -424,16 +458,34 @@ void deleteObjectRecord(ObjectRecord *inR) {
     delete inR;
 }
 
+namespace {
+
+// The number of parts of a list split at ",".
+int countParts(const char *inList) {
+    int n = 1;
+    for (const char *p = inList; (p = strchr(p, ',')) != NULL; p++) {
+        n++;
+    }
+    return n;
+}
+
+// The next part of a list from inPart on, read as "%d": the number ends at the ',' as it
+// would at the end of a part of its own, so the parts need no copies.
+const char *scanPart(const char *inPart, int *ioValue) {
+    scanText(inPart, "%d", ioValue);
+    const char *comma = strchr(inPart, ',');
+    return comma == NULL ? NULL : comma + 1;
+}
+
+}  // namespace
+
 void fillObjectBiomeFromString(ObjectRecord *inR, const char *inBiomes) {
-    int numParts;
-    char **parts = split(inBiomes, ",", &numParts);
     delete[] inR->biomes;
-    inR->biomes = new int[numParts];
+    inR->biomes = new int[countParts(inBiomes)];
     inR->numBiomes = 0;
-    for (int i = 0; i < numParts; i++) {
+    for (const char *part = inBiomes; part != NULL;) {
         int b = 0;
-        scanText(parts[i], "%d", &b);
-        delete[] parts[i];
+        part = scanPart(part, &b);
         if (b < 0 || b > objectBiomeCap) {
             printf("Object %d: biome %d ignored, biomes run from 0 to %d\n", inR->id, b,
                    objectBiomeCap);
@@ -441,7 +493,6 @@ void fillObjectBiomeFromString(ObjectRecord *inR, const char *inBiomes) {
         }
         inR->biomes[inR->numBiomes++] = b;
     }
-    delete[] parts;
 }
 
 void sparseCommaLineToBoolArray(const char *inExpectedName, const char *inLine, char *inArray,
@@ -455,17 +506,13 @@ void sparseCommaLineToBoolArray(const char *inExpectedName, const char *inLine, 
         printf("Expected character '=' not found in line %s\n", inLine);
         return;
     }
-    int numParts;
-    char **parts = split(equals + 1, ",", &numParts);
-    for (int i = 0; i < numParts; i++) {
+    for (const char *part = equals + 1; part != NULL;) {
         int index = -1;
-        scanText(parts[i], "%d", &index);
+        part = scanPart(part, &index);
         if (index >= 0 && index < inArraySize) {
             inArray[index] = true;
         }
-        delete[] parts[i];
     }
-    delete[] parts;
 }
 
 char *boolArrayToSparseCommaString(const char *inName, const char *inArray, int inArraySize) {
