@@ -70,7 +70,7 @@ void TransitionIndex::add(TransRecord *inT) {
         shared = shared == 0 ? 2 : shared + 1;
         return;
     }
-    if ((mNumUsed + 1) * 2 > mMask + 1) {
+    if ((uint64_t)(mNumUsed + 1) * 4 > (uint64_t)(mMask + 1) * 3) {
         resize((mMask + 1) * 2);
     }
     uint32_t i = slotOf(inT->actor, inT->target, flags);
@@ -134,7 +134,7 @@ void TransitionIndex::clear() {
 
 void TransitionIndex::reserve(int inNumKeys) {
     uint32_t wanted = mMask + 1;
-    while (wanted < 0x80000000u && (uint64_t)wanted < (uint64_t)inNumKeys * 2) {
+    while (wanted < 0x80000000u && (uint64_t)wanted * 3 < (uint64_t)inNumKeys * 4) {
         wanted *= 2;
     }
     if (wanted > mMask + 1) {

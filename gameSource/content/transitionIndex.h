@@ -14,9 +14,10 @@
 // rule and decides nothing about order: the bank tells it when a rule joins the end of that
 // list or leaves it.
 //
-// An open-addressing table with linear probing, at most half full, of 16-byte slots, so that a
-// look-up mostly reads one cache line. The two flags ride in the low bits of the rule's
-// pointer; the rare keys held by more than one rule are counted beside the table.
+// An open-addressing table with linear probing, at most three quarters full, of 16-byte slots
+// (4 MB for 200,000 keys), so that a look-up mostly reads one cache line of a table that stays
+// small. The two flags ride in the low bits of the rule's pointer; the rare keys held by more
+// than one rule are counted beside the table.
 class TransitionIndex {
     public:
         TransitionIndex();

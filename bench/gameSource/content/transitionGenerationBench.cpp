@@ -210,7 +210,28 @@ double bestGenerationSeconds(int inMembers, int inRepeats) {
     return best;
 }
 
-// The time of each doubling of the category over the time before it, and the worst of them.
+// The fastest of a few direct adds of the rules the generation makes for inMembers members
+// (the floor of the generation, as BM_CategoryGenerationReferenceDirectAdds), in seconds.
+double bestDirectAddSeconds(int inMembers, int inRepeats) {
+    loadBanks(inMembers);
+    freshBank(parentRules(inMembers));
+    generateCategoryTransitions();
+    noteGeneratedRules(inMembers);
+    double best = 1e30;
+    for (int r = 0; r < inRepeats; r++) {
+        freshBank(parentRules(inMembers));
+        auto start = std::chrono::steady_clock::now();
+        for (const TransRecord &t : generatedRules) {
+            addTrans(t.actor, t.target, t.newActor, t.newTarget, false, false, false, false,
+                     false, false, 0, 0, 0, 0, 1, 1, 1, -1, -1, true);
+        }
+        best = std::min(best, secondsSince(start));
+    }
+    return best;
+}
+
+// The time of each doubling of the category over the time before it, and the worst of them,
+// beside the same growth of the direct adds of the same rules (floorX...).
 // The sizes take turns in every round and each keeps its fastest time, so that a burst of
 // load from elsewhere on the machine does not fall on one size only.
 void BM_CategoryGenerationGrowthPerDoubling(benchmark::State &inState) {
@@ -220,24 +241,34 @@ void BM_CategoryGenerationGrowthPerDoubling(benchmark::State &inState) {
     }
     const int sizes[] = {25, 50, 100, 200, 400};
     double seconds[5];
+    double floorSeconds[5];
     for (auto _ : inState) {
         for (int k = 0; k < 5; k++) {
             seconds[k] = 1e30;
+            floorSeconds[k] = 1e30;
         }
-        for (int round = 0; round < 8; round++) {
+        for (int round = 0; round < 5; round++) {
             for (int k = 0; k < 5; k++) {
-                // Small sizes run in microseconds: more repeats steady them.
-                double s = bestGenerationSeconds(sizes[k], k < 3 ? 10 : 1);
-                seconds[k] = std::min(seconds[k], s);
+                // Small sizes run in microseconds: more repeats steady them. Every size runs
+                // at least twice in a row, so that its time is not that of the heap growing
+                // after a smaller size (a page fault for every page touched first).
+                int repeats = k < 3 ? 10 : 3;
+                seconds[k] = std::min(seconds[k], bestGenerationSeconds(sizes[k], repeats));
+                floorSeconds[k] =
+                    std::min(floorSeconds[k], bestDirectAddSeconds(sizes[k], repeats));
             }
         }
+    }
+    for (int k = 0; k < 5; k++) {
+        inState.counters["ms" + std::to_string(sizes[k])] = seconds[k] * 1000;
     }
     double worst = 0;
     for (int k = 1; k < 5; k++) {
         double growth = seconds[k] / seconds[k - 1];
         worst = std::max(worst, growth);
-        inState.counters["x" + std::to_string(sizes[k - 1]) + "to" + std::to_string(sizes[k])] =
-            growth;
+        std::string step = std::to_string(sizes[k - 1]) + "to" + std::to_string(sizes[k]);
+        inState.counters["x" + step] = growth;
+        inState.counters["floorX" + step] = floorSeconds[k] / floorSeconds[k - 1];
     }
     inState.counters["worstGrowth"] = worst;
     inState.counters["target"] = 4.5;
