@@ -655,9 +655,11 @@ void freeTransBank() {
 }
 
 void regenUsesAndProducesMaps() {
+    // Emptied without giving their arrays back: the lists fill again to about their old
+    // sizes, so they need not grow again from the smallest.
     for (int i = 0; i < mapSize; i++) {
-        usesMap[i].deleteAll();
-        producesMap[i].deleteAll();
+        usesMap[i].deleteStartElements(usesMap[i].size());
+        producesMap[i].deleteStartElements(producesMap[i].size());
     }
     keyIndex.clear();
     keyIndex.reserve(records.size());
