@@ -760,6 +760,10 @@ TransRecord *getTrans(int inActor, int inTarget, char inLastUseActor, char inLas
     return keyIndex.find(inActor, inTarget, inLastUseActor, inLastUseTarget);
 }
 
+void prefetchTrans(int inActor, int inTarget, char inLastUseActor, char inLastUseTarget) {
+    keyIndex.prefetch(inActor, inTarget, inLastUseActor, inLastUseTarget);
+}
+
 TransRecord *getPTrans(int inActor, int inTarget, char inLastUseActor, char inLastUseTarget) {
     int actorMeta = extractMetadataID(inActor);
     int targetMeta = extractMetadataID(inTarget);

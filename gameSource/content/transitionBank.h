@@ -116,6 +116,10 @@ void regenUsesAndProducesMaps();
 TransRecord *getTrans(int inActor, int inTarget, char inLastUseActor = false,
                       char inLastUseTarget = false);
 
+// Hints that getTrans of this key follows soon (its place in the key index is read ahead);
+// answers nothing and changes nothing.
+void prefetchTrans(int inActor, int inTarget, char inLastUseActor, char inLastUseTarget);
+
 // The rule with its chances, probability-set results and metadata resolved: the bank's own
 // record when nothing needs resolving, else a copy in a ring of 100 that stays valid until 100
 // further copies were made. NULL when there is no rule.

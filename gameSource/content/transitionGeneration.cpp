@@ -144,8 +144,19 @@ int spreadCategoryOverMember(int inParent, int inMember) {
     for (int i = 0; i < uses->size(); i++) {
         snapshot.push_back(*uses->getElementDirect(i));
     }
+    // The key each rule's member copy is checked under is known ahead, so its place in the
+    // key index is read a few rules early.
+    const int lookAhead = 8;
     int added = 0;
     for (int i = 0; i < snapshot.size(); i++) {
+        if (i + lookAhead < snapshot.size()) {
+            const TransRecord *next = snapshot.getElementFast(i + lookAhead);
+            if (next->actor == inParent) {
+                prefetchTrans(inMember, next->target, next->lastUseActor, next->lastUseTarget);
+            } else {
+                prefetchTrans(next->actor, inMember, next->lastUseActor, next->lastUseTarget);
+            }
+        }
         added += spreadOverMember(snapshot.getElementDirect(i), inParent, inMember);
     }
     return added;

@@ -41,6 +41,14 @@ class TransitionIndex {
             }
         }
 
+        // Starts reading the slot where the key's look-up begins, so that a look-up soon
+        // after finds it near the CPU.
+        void prefetch(int inActor, int inTarget, char inLastUseActor,
+                      char inLastUseTarget) const {
+            __builtin_prefetch(
+                &mSlots[slotOf(inActor, inTarget, flagsOf(inLastUseActor, inLastUseTarget))]);
+        }
+
         // Notes a rule that now stands after every other rule of its key.
         void add(TransRecord *inT);
 
