@@ -20,10 +20,7 @@ export SDL_AUDIODRIVER=dummy SDL_STDIO_REDIRECT=0
 export LP_NUM_THREADS=0
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-# LeakSanitizer's tracer now and then crashes on its own while stopping Mesa's threads after a
-# test has passed ("Tracer caught signal 11"); such a test gets one more run. A test that fails
-# on its own account fails both runs.
-ctestArgs=(--test-dir build/test -j"$jobs" --output-on-failure --repeat until-pass:2)
+ctestArgs=(--test-dir build/test -j"$jobs" --output-on-failure)
 if [ -n "${DISPLAY:-}" ] && [ -z "${CI:-}" ]; then
     ctest "${ctestArgs[@]}"
 else

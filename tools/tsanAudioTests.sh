@@ -2,7 +2,8 @@
 # Builds the audio tests with ThreadSanitizer (in place of AddressSanitizer, which cannot be
 # combined with it) and runs them: the music player and Ogg tests, and the mixer and audio
 # device tests, whose real device (SDL's dummy driver) runs the callback on SDL's audio thread
-# while the main thread changes what it reads.
+# while the main thread changes what it reads, and the microphone recorder, whose capture thread
+# reads ALSA's file device until the main thread stops it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,7 +13,7 @@ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DTANDREL_SANITIZE=OFF -DTANDREL
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" >/dev/null
 
 programs="gameSource_sound_tests:MusicPlayer*:Ogg*
-brassLoom_game_platforms_SDL_tests:AudioDevice*:SoundMixer*"
+brassLoom_game_platforms_SDL_tests:AudioDevice*:SoundMixer*:SoundRecorder*"
 
 targets=""
 for p in $programs; do

@@ -53,6 +53,10 @@ unsigned int getRandSeed();
 void mapKey(unsigned char inFromKey, unsigned char inToKey);
 void toggleKeyMapping(bool inMappingOn);
 void obscureRecordedNumericTyping(bool inObscure, char inCharToRecordInstead);
+// While on, every typed character but control codes and delete is recorded as inPlaceholder
+// (the game still gets the real key), so that a secret typed into a field never lands in a
+// recording in clear.
+void obscureRecordedTyping(bool inObscure, char inPlaceholder);
 
 bool isLastMouseButtonRight();
 bool isCommandKeyDown();

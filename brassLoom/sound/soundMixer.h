@@ -88,14 +88,17 @@ void unlockAudio();
 
 // Microphone.
 
-// Whether startRecording16BitMonoSound can work on this platform.
+// Whether a capture device opens (true while a recording runs).
 bool isSoundRecordingSupported();
 
-// Starts recording mono 16-bit sound at the rate; false when no recorder can be opened.
+// Starts recording mono 16-bit sound from the default capture device at the rate; false (with
+// a printed line) when the device cannot be opened at that rate or a recording already runs.
 bool startRecording16BitMonoSound(int inSampleRate);
 
-// Stops the recording and returns its samples (freed by the caller with delete []) with their
-// count, or NULL with a count of 0.
+// Stops the recording, saves it as "inputSound.wav" in the game folder and reads that file
+// back; returns its samples (freed by the caller with delete []) with their count. NULL with a
+// count of 0 when no recording runs, nothing was recorded, the file cannot be saved or read
+// back, or the device did not record at the rate asked for (each with a logged line).
 int16_t *stopRecording16BitMonoSound(int *outNumSamples);
 
 #endif

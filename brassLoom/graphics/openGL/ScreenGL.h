@@ -111,6 +111,10 @@ class ScreenGL {
 
         // While on, typed digits are recorded as inCharToRecordInstead.
         void obscureRecordedNumericTyping(bool inObscure, char inCharToRecordInstead);
+        // While on, every typed character but the control codes (below 32) and delete (127)
+        // is recorded as inPlaceholder, so that a secret never lands in a recording in clear;
+        // it takes precedence over the digit rule above. The handlers still get the real key.
+        void obscureRecordedTyping(bool inObscure, char inPlaceholder);
         void allowSlowdownKeysDuringPlayback(bool inAllow);
 
         // Perspective projection and look-at of the 3-D view (unused in 2-D mode).
@@ -261,6 +265,8 @@ class ScreenGL {
         bool mShouldShowPlaybackDisplay;
         bool mObscureRecordedNumericTyping;
         char mCharToRecordInstead;
+        bool mObscureRecordedTyping;
+        char mTypingPlaceholder;
         unsigned int mRandSeed;
         timeSec_t mLastTimeValue;
         timeSec_t mLastRecordedTimeValue;

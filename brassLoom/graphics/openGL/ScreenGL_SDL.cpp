@@ -597,6 +597,11 @@ void ScreenGL::obscureRecordedNumericTyping(bool inObscure, char inCharToRecordI
     mCharToRecordInstead = inCharToRecordInstead;
 }
 
+void ScreenGL::obscureRecordedTyping(bool inObscure, char inPlaceholder) {
+    mObscureRecordedTyping = inObscure;
+    mTypingPlaceholder = inPlaceholder;
+}
+
 void ScreenGL::allowSlowdownKeysDuringPlayback(bool inAllow) {
     mAllowSlowdownKeysDuringPlayback = inAllow;
 }
@@ -625,7 +630,10 @@ void ScreenGL::recordKeyEvent(const char *inCode, int inKey, int inX, int inY) {
         return;
     }
     bool isCharacter = inCode[0] == 'k';
-    if (isCharacter && mObscureRecordedNumericTyping && inKey >= '0' && inKey <= '9') {
+    bool isControl = inKey < 32 || inKey == 127;
+    if (isCharacter && mObscureRecordedTyping && !isControl) {
+        inKey = (unsigned char)mTypingPlaceholder;
+    } else if (isCharacter && mObscureRecordedNumericTyping && inKey >= '0' && inKey <= '9') {
         inKey = (unsigned char)mCharToRecordInstead;
     }
     char *event = autoSprintf("%s %d %d %d", inCode, inKey, inX, inY);

@@ -161,6 +161,8 @@ void ScreenGL::initRecordingState(bool inRecordEvents, const char *inCustomRecor
     mShouldShowPlaybackDisplay = SettingsManager::getIntSetting("hidePlaybackDisplay", 0) != 1;
     mObscureRecordedNumericTyping = false;
     mCharToRecordInstead = 'x';
+    mObscureRecordedTyping = false;
+    mTypingPlaceholder = '*';
     mRandSeed = (unsigned int)fmod(Time::timeSec(), 4294967295.0);
     mLastTimeValue = Time::timeSec();
     mLastRecordedTimeValue = 0;

@@ -260,6 +260,12 @@ void obscureRecordedNumericTyping(bool inObscure, char inCharToRecordInstead) {
     }
 }
 
+void obscureRecordedTyping(bool inObscure, char inPlaceholder) {
+    if (screen != NULL) {
+        screen->obscureRecordedTyping(inObscure, inPlaceholder);
+    }
+}
+
 bool isLastMouseButtonRight() {
     return screen != NULL && screen->isLastMouseButtonRight();
 }

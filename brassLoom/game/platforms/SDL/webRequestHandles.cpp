@@ -8,6 +8,7 @@
 
 namespace {
 
+// A refused request keeps its handle with no request behind it: its steps fail.
 struct WebRequestRecord {
     int handle;
     WebRequest *request;
@@ -29,6 +30,7 @@ int findRecord(int inHandle) {
     return -1;
 }
 
+// NULL also for a refused request, without the line.
 WebRequest *getRequestByHandle(int inHandle) {
     int i = findRecord(inHandle);
     if (i < 0) {
@@ -36,6 +38,24 @@ WebRequest *getRequestByHandle(int inHandle) {
         return NULL;
     }
     return webRequestRecords.getElement(i)->request;
+}
+
+bool isRefusedRequest(int inHandle) {
+    int i = findRecord(inHandle);
+    return i >= 0 && webRequestRecords.getElement(i)->request == NULL;
+}
+
+// A space or a control byte would end the request line early or start a header of the
+// server's choosing; the URL is not logged, as it may carry what the caller keeps private.
+bool isURLSafe(const char *inURL) {
+    for (int i = 0; inURL[i] != '\0'; i++) {
+        unsigned char c = (unsigned char)inURL[i];
+        if (c <= 0x20 || c == 0x7F) {
+            AppLog::errorF("Refusing web request: its URL holds byte 0x%02X at %d", c, i);
+            return false;
+        }
+    }
+    return true;
 }
 
 void record(int inHandle, int inType, const char *inBody = NULL, int inBodyLength = -1) {
@@ -64,7 +84,7 @@ int startWebRequest(const char *inMethod, const char *inURL, const char *inBody)
     }
     WebRequestRecord r;
     r.handle = handle;
-    r.request = new WebRequest(inMethod, inURL, inBody, webProxy);
+    r.request = isURLSafe(inURL) ? new WebRequest(inMethod, inURL, inBody, webProxy) : NULL;
     webRequestRecords.push_back(r);
     return handle;
 }
@@ -81,6 +101,10 @@ int stepWebRequest(int inHandle) {
             return 0;
         }
         return type;
+    }
+    if (isRefusedRequest(inHandle)) {
+        record(inHandle, -1);
+        return -1;
     }
     WebRequest *request = getRequestByHandle(inHandle);
     if (request == NULL) {

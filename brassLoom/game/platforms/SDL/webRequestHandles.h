@@ -5,7 +5,9 @@
 // and during playback answered from it: no request is sent then. Handles count up from 0 and
 // are never reused, in playback too. Main thread only.
 
-// Starts a request (with the shell's proxy) and returns its handle.
+// Starts a request (with the shell's proxy) and returns its handle. A URL holding a space, a
+// control byte or DEL (a byte at or below 0x20, or 0x7F) is refused with a logged line: the
+// handle is taken all the same, and every step of it fails.
 int startWebRequest(const char *inMethod, const char *inURL, const char *inBody);
 
 // Steps the request once: 1 done, 0 not finished, -1 failed (also for an unknown handle).

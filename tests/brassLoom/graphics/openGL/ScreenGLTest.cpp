@@ -366,6 +366,53 @@ TEST_F(ScreenGLTest, RecordsEveryEventCodeInGoldenForm) {
     EXPECT_EQ(lines[3], "0  ");
 }
 
+TEST_F(ScreenGLTest, ObscuredTypingRecordsOnlyPlaceholdersAndPlaysTheSameCallsBack) {
+    open(true);
+    mScreen->startRecordingOrPlayback();
+    // The whole-typing rule wins over the digit rule.
+    mScreen->obscureRecordedNumericTyping(true, 'x');
+    mScreen->obscureRecordedTyping(true, '*');
+    // Letters, a digit, space, punctuation, a byte above 127, and then control codes and
+    // delete, which are recorded as they are.
+    const unsigned char typed[] = {'P', '4', ' ', 's', '~', 0xE9, 8, 13, 9, 127, 3};
+    std::string expectedUser;
+    std::vector<std::string> expectedCalls;
+    for (unsigned char k : typed) {
+        callbackKeyboard(k, 1, 2);
+        callbackKeyboardUp(k, 1, 2);
+        int recorded = k < 32 || k == 127 ? k : '*';
+        for (const char *code : {"kd", "ku"}) {
+            expectedUser += std::string(" ") + code + " " + std::to_string(recorded) + " 1 2";
+            expectedCalls.push_back("h " + std::string(code) + " " + std::to_string(recorded) +
+                                    " 1,2");
+        }
+    }
+    // The game got the real keys.
+    ASSERT_EQ(mLog.size(), expectedCalls.size());
+    EXPECT_EQ(mLog[0], "h kd 80 1,2");
+    EXPECT_EQ(mLog[10], "h kd 233 1,2");
+    mScreen->obscureRecordedTyping(false, '*');
+    callbackKeyboard('a', 1, 2);
+    expectedUser += " kd 97 1 2";
+    expectedCalls.push_back("h kd 97 1,2");
+    mScreen->runFrame();
+    delete mScreen;
+    mScreen = NULL;
+
+    std::string recording = readFile(mDir.file("recordedGames/recordedGame000001.txt"));
+    std::vector<std::string> lines = linesOf(recording);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[1], std::to_string(expectedCalls.size()) + " " + expectedUser);
+
+    // Played back, the game gets the same calls, with the placeholders for what was hidden.
+    ASSERT_TRUE(mDir.write("playbackGame/game.txt", recording));
+    open();
+    ASSERT_TRUE(mScreen->isPlayingBack());
+    mScreen->startRecordingOrPlayback();
+    mScreen->runFrame();
+    EXPECT_EQ(mLog, expectedCalls);
+}
+
 TEST_F(ScreenGLTest, PlaysBackKeysClocksAndEndsReleasingEverything) {
     writePlayback("4 t 100 r T 100.5 kd 65 3 4\n"
                   "1  mm 5 6\n");

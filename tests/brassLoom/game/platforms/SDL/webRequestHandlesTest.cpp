@@ -200,6 +200,50 @@ TEST_F(WebRequestHandles, ProxyIsHandedToEveryRequest) {
         << proxy.request();
 }
 
+TEST_F(WebRequestHandles, URLsWithSpacesOrControlBytesAreRefusedAndNeverSent) {
+    LoopbackHttpServer server(LoopbackScript().send(httpResponse("200 OK", "ok")));
+    ASSERT_TRUE(server.isListening());
+    struct Case {
+        const char *what;
+        std::string tail;
+    };
+    const Case cases[] = {
+        {"CR", "\rX-Extra: 1"}, {"LF", "\nX-Extra: 1"}, {"CR LF", "\r\nX-Extra: 1"},
+        {"space", " HTTP/1.1"}, {"tab", "\tx"}, {"DEL", "\x7F"}, {"control byte", "\x01"},
+    };
+    openWindow(true);
+    int expectedHandle = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string url = server.url("/a") + c.tail;
+        testing::internal::CaptureStdout();
+        int h = startWebRequest("GET", url.c_str(), NULL);
+        std::string logged = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(h, expectedHandle++);
+        EXPECT_NE(logged.find("Refusing web request"), std::string::npos) << logged;
+        EXPECT_EQ(logged.find("X-Extra"), std::string::npos) << "the URL is not logged";
+        EXPECT_EQ(stepWebRequest(h), -1);
+        EXPECT_EQ(getWebResult(h), nullptr);
+        EXPECT_EQ(getWebProgressSize(h), 0);
+        clearWebRequest(h);
+        runFrames(1);
+        EXPECT_NE(recordedFrames().back().find("wb " + std::to_string(h) + " -1"),
+                  std::string::npos)
+            << "the failed step is recorded for playback";
+    }
+    // Bytes above 0x7F pass; the server then sees the only request made.
+    int h = startWebRequest("GET", server.url("/caf\xC3\xA9").c_str(), NULL);
+    int result = 0;
+    for (int i = 0; i < 2000 && result == 0; i++) {
+        result = stepWebRequest(h);
+        Thread::staticSleep(2);
+    }
+    EXPECT_EQ(result, 1);
+    clearWebRequest(h);
+    EXPECT_EQ(server.tcp().numConnections(), 1);
+    EXPECT_EQ(server.request().rfind("GET /caf\xC3\xA9 HTTP/1.0\r\n", 0), 0u) << server.request();
+}
+
 TEST_F(WebRequestHandles, UnknownHandles) {
     EXPECT_EQ(stepWebRequest(777), -1);
     EXPECT_EQ(getWebResult(777), nullptr);
