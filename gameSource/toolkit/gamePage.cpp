@@ -49,7 +49,9 @@ GamePage::GamePage()
       mStatusMessage(NULL), mSkipDrawingSubComponents(false), mTip(NULL), mLastTip(NULL),
       mLastTipFade(1), mTipAtTopOfScreen(false), mStatusAtTopOfScreen(false), mSignal(NULL),
       mResponseWarningTipShowing(false) {
-    if (sWaitingSprites[0] == NULL) {
+    // Loaded with the first live page rather than whenever the first frame is missing, so that
+    // a missing file never makes later pages load the others again over the ones held.
+    if (sPageCount == 0) {
         sWaitingSprites[0] = loadWhiteSprite("loading.tga");
         sWaitingSprites[1] = loadWhiteSprite("loading2.tga");
         sWaitingSprites[2] = loadWhiteSprite("loading3.tga");

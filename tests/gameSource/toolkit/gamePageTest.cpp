@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <string>
 #include <vector>
 
@@ -249,9 +251,21 @@ TEST_F(GamePageTest, SharedSpritesLiveFromTheFirstPageToTheLast) {
 }
 
 TEST_F(GamePageTest, MissingIconFilesLeaveNullSpritesThatDrawNothing) {
+    // Only the first frame is missing: a second page must not load the others again.
     ASSERT_EQ(unlink(mDir.file("graphics").c_str()), 0);
+    ASSERT_EQ(mkdir(mDir.file("graphics").c_str(), 0755), 0);
+    for (const char *name : {"loading2.tga", "loading3.tga", "responseWarning.tga"}) {
+        ASSERT_EQ(symlink(sourcePath(std::string("data/graphics/") + name).c_str(),
+                          mDir.file(std::string("graphics/") + name).c_str()),
+                  0)
+            << name;
+    }
     RecordingPage page;
     EXPECT_EQ(RecordingPage::waitingSprite(0), nullptr);
+    SpriteHandle second = RecordingPage::waitingSprite(1);
+    EXPECT_NE(second, nullptr);
+    RecordingPage another;
+    EXPECT_EQ(RecordingPage::waitingSprite(1), second);
     setStandInSerialWebRequestForTests(1, 3);
     page.setWaiting(true, false);
     stepPage(&page, 60);
