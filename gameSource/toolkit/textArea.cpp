@@ -47,8 +47,8 @@ int clampIndex(int inIndex, int inLength) {
 
 }  // namespace
 
-void AreaWrap::addLine(int inStart, int inEnd, char inEndsWithBreak) {
-    AreaLine line = {inStart, inEnd, inEndsWithBreak};
+void AreaWrap::addLine(int inStart, int inEnd, char inEndsWithBreak, double inWidth) {
+    AreaLine line = {inStart, inEnd, inEndsWithBreak, inWidth};
     mLines.push_back(line);
 }
 
@@ -61,7 +61,7 @@ void AreaWrap::wrap(FontMetrics *inMetrics, const char *inText, int inLength, do
     int i = 0;
     while (i < inLength) {
         if (inText[i] == carriageReturn) {
-            addLine(lineStart, i, true);
+            addLine(lineStart, i, true, lineEmpty ? 0 : lineWidth);
             i++;
             lineStart = i;
             lineWidth = 0;
@@ -93,7 +93,7 @@ void AreaWrap::wrap(FontMetrics *inMetrics, const char *inText, int inLength, do
                 }
             }
             if (!lineEmpty && !(lineWidth + pieceWidth < inWidth)) {
-                addLine(lineStart, pieceStart, false);
+                addLine(lineStart, pieceStart, false, lineWidth);
                 lineStart = pieceStart;
                 lineEmpty = true;
             }
@@ -113,7 +113,7 @@ void AreaWrap::wrap(FontMetrics *inMetrics, const char *inText, int inLength, do
         i = j;
     }
     if (!lineEmpty || mLines.size() == 0) {
-        addLine(lineStart, inLength, false);
+        addLine(lineStart, inLength, false, lineEmpty ? 0 : lineWidth);
     }
 }
 
@@ -251,21 +251,24 @@ void computeCursorTargets(AreaWrap *inWrap, FontMetrics *inMetrics, const char *
     AreaLine cursorLine = inWrap->getLine(inWrap->lineOf(inCursor));
     double cursorX = measurePrefix(inMetrics, inText, cursorLine.start,
                                    inWrap->positionInLine(inCursor));
-    SimpleVector<double> widths;
     for (int l = 0; l < inWrap->getNumLines(); l++) {
         AreaLine line = inWrap->getLine(l);
-        int count = line.end - line.start;
-        widths.deleteAll();
-        widths.push_back(0);
-        double w = 0;
-        for (int k = 0; k < count; k++) {
-            w = widened(inMetrics, inText, line.start, line.start + k, w);
-            widths.push_back(w);
-        }
-        int pos = count;
-        while (pos > 0 && fabs(widths.getElementDirect(pos - 1) - cursorX) <
-                              fabs(widths.getElementDirect(pos) - cursorX)) {
+        const unsigned char *c = (const unsigned char *)inText + line.start;
+        // Characters come off the line's end; each takes its advance and its gap with the one
+        // before.
+        int pos = line.end - line.start;
+        double w = line.width;
+        while (pos > 0) {
+            double shorter = 0;
+            if (pos > 1) {
+                shorter = w - advanceOf(inMetrics, c[pos - 1]) -
+                          inMetrics->getPairGap(c[pos - 2], c[pos - 1]);
+            }
+            if (!(fabs(shorter - cursorX) < fabs(w - cursorX))) {
+                break;
+            }
             pos--;
+            w = shorter;
         }
         int target = line.start + pos;
         if (!line.endsWithBreak && target == line.end && target != inLength && target != 0) {

@@ -15,6 +15,8 @@ struct AreaLine {
     int start;
     int end;
     char endsWithBreak;
+    // The measured width of the characters.
+    double width;
 };
 
 // Words of a text, wrapped at word boundaries into lines narrower than a width. Carriage
@@ -36,7 +38,7 @@ class AreaWrap {
         int positionInLine(int inTextIndex);
 
     private:
-        void addLine(int inStart, int inEnd, char inEndsWithBreak);
+        void addLine(int inStart, int inEnd, char inEndsWithBreak, double inWidth);
 
         SimpleVector<AreaLine> mLines;
         int mLength = 0;
