@@ -3,8 +3,6 @@
 #include <stdio.h>
 #include <string.h>
 
-#include <string>
-
 #include "brassLoom/game/Font.h"
 #include "brassLoom/game/drawUtils.h"
 #include "brassLoom/game/gameView.h"
@@ -25,15 +23,27 @@ double slotCenterY(int inSlot) {
     return 40 - 64 * inSlot;
 }
 
-// Lower-cases the name into the buffer, which keeps its room: no new string per name.
-const char *lowered(const char *inName, std::string *inOutBuffer) {
-    inOutBuffer->assign(inName);
-    for (char &c : *inOutBuffer) {
-        if (c >= 'A' && c <= 'Z') {
-            c = (char)(c - 'A' + 'a');
+char lowerCase(char inC) {
+    return inC >= 'A' && inC <= 'Z' ? (char)(inC - 'A' + 'a') : inC;
+}
+
+// Whether the name holds the lower-case term, letter case ignored; no copy of the name.
+bool holdsTerm(const char *inName, const char *inLowerTerm) {
+    char first = inLowerTerm[0];
+    for (const char *p = inName; *p != '\0'; p++) {
+        if (lowerCase(*p) != first) {
+            continue;
+        }
+        const char *a = p + 1, *b = inLowerTerm + 1;
+        while (*b != '\0' && *a != '\0' && lowerCase(*a) == *b) {
+            a++;
+            b++;
+        }
+        if (*b == '\0') {
+            return true;
         }
     }
-    return inOutBuffer->c_str();
+    return false;
 }
 
 }  // namespace
@@ -140,15 +150,20 @@ void Picker::searchTerms(char *inLowerText, int *outNumRemaining) {
     void **matches = mPickable->search(includes.getElementDirect(0), 0, allMatches,
                                        &numMatches, &sourceRemaining);
     SimpleVector<void *> kept;
-    std::string buffer;
+    // Names live all over memory: each is asked for a few matches ahead, so that the misses
+    // overlap.
+    const int ahead = 8;
     for (int m = 0; m < numMatches; m++) {
-        const char *name = lowered(mPickable->getText(matches[m]), &buffer);
+        if (m + ahead < numMatches) {
+            __builtin_prefetch(mPickable->getText(matches[m + ahead]));
+        }
+        const char *name = mPickable->getText(matches[m]);
         bool keep = true;
         for (int t = 1; keep && t < includes.size(); t++) {
-            keep = strstr(name, includes.getElementDirect(t)) != NULL;
+            keep = holdsTerm(name, includes.getElementDirect(t));
         }
         for (int t = 0; keep && t < excludes.size(); t++) {
-            keep = strstr(name, excludes.getElementDirect(t)) == NULL;
+            keep = !holdsTerm(name, excludes.getElementDirect(t));
         }
         if (keep) {
             kept.push_back(matches[m]);
