@@ -265,7 +265,9 @@ void LivingLifePage::step() {
     if (!runConnectionStep()) {
         return;
     }
-    if (!dispatchServerMessages(mContext)) {
+    // A life that ended among the messages (the player's death, a lost connection) starts
+    // nothing more.
+    if (!dispatchServerMessages(mContext) || isAnySignalSet()) {
         return;
     }
     stepFirstArrival();
