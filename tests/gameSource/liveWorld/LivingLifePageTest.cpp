@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string.h>
 #include <unistd.h>
 
 #include <string>
@@ -96,14 +97,15 @@ TEST_F(LivingLifePageTest, LogsInWithTheApplicationStateAndTheAccountKey) {
     setUserTwinCode("twins!");
     getGameState()->userTwinCount = 3;
     LivingLifePage page(&mPipe, &mSound);
+    page.runTutorial(4);
     logIn(&page);
-    EXPECT_EQ(page.getContext().state->mTutorialNumber, 1);
+    EXPECT_EQ(page.getContext().state->mTutorialNumber, 4);
     std::string line = mPipe.sent.substr(0, mPipe.sent.find('#'));
     std::string why;
     EXPECT_TRUE(checkLoginHashes(line, "x", "ABCDEF12", "challenge42", &why)) << why;
     EXPECT_TRUE(startsWith(line, "LOGIN client_official a@b.c ")) << line;
-    // The tutorial, then the twin code's digest and the count.
-    EXPECT_NE(line.find(" 1 "), std::string::npos) << line;
+    // The tutorial asked for, then the twin code's digest and the count.
+    EXPECT_NE(line.find(" 4 "), std::string::npos) << line;
     EXPECT_EQ(line.substr(line.size() - 2), " 3") << line;
     EXPECT_EQ(line.find("ABCDEF12"), std::string::npos);
     EXPECT_EQ(page.getRequiredVersion(), 361);
@@ -339,6 +341,12 @@ TEST_F(LivingLifePageTest, EachAnswerRaisesItsSignalOverARealConnection) {
                                  .stall(5000), false, "serverShutdown" },
         { "newer version", WorldServerScript().greet("c", 362).stall(5000), false,
           "versionMismatch" },
+        // With version and data version 400 (see below) an older server wants an update, or
+        // on a custom server does not match.
+        { "older server", WorldServerScript().greet("c", 390).stall(5000), false,
+          "serverUpdate" },
+        { "older custom server", WorldServerScript().greet("c", 390).stall(5000), false,
+          "versionMismatch" },
         { "silent server", WorldServerScript().stall(5000), false, "connectionFailed" },
         { "lost after the world arrived",
           WorldServerScript().greet("c", 361).expectMessage().send("ACCEPTED\n")
@@ -351,6 +359,10 @@ TEST_F(LivingLifePageTest, EachAnswerRaisesItsSignalOverARealConnection) {
         ASSERT_TRUE(server.isListening());
         setServerPort(server.port());
         getGameState()->userReconnect = k.reconnect;
+        bool older = strstr(k.name, "older") != NULL;
+        getGameState()->versionNumber = older ? 400 : 361;
+        getGameState()->dataVersionNumber = older ? 400 : 0;
+        getGameState()->usingCustomServer = strstr(k.name, "custom") != NULL;
         RecordingLiveWorldSound sound;
         LivingLifePage page(NULL, &sound);
         page.base_makeActive(true);
@@ -359,4 +371,7 @@ TEST_F(LivingLifePageTest, EachAnswerRaisesItsSignalOverARealConnection) {
         EXPECT_EQ(page.getContext().link->getServerSocket(), -1);
         server.stop();
     }
+    getGameState()->versionNumber = 361;
+    getGameState()->dataVersionNumber = 0;
+    getGameState()->usingCustomServer = false;
 }
