@@ -61,8 +61,19 @@ HEADER_SEEDS = {
     "compressedHuge": b"CM\n4194305 10\n",
 }
 
+LIFE = (sn(3, 100, "c", 361) + b"ACCEPTED\n#" + map_chunk(2, 2, 0, 0, b"0 0 0 0 ")
+        + frame(player_update(person_line(5, 1, 2), person_line(6, 3, 4)), b"PONG\n1#")
+        + frame(player_update("6 X X", "5 X X 30.5 reason_age")))
+
+MESSAGE_SEEDS = {
+    "aLifeInFrames": b"\x03" + LIFE,
+    "mapPullNoFrames": b"\x04" + player_update(person_line(5, 1, 2))
+                       + map_chunk(1, 1, 0, 0, b"0 ") + b"SERVER_FULL\n#",
+    "shortLines": b"\x00PU\n5\n5 X\n7 X X\n-3 19 0 0 0 0 0 0 0 0 -1 nan 0 0 1 1 20 0 3 0 0 0 -1\n#",
+}
+
 for target, seeds in (("worldLinkFuzz", LINK_SEEDS), ("serverGreetingFuzz", GREETING_SEEDS),
-                      ("chunkHeadersFuzz", HEADER_SEEDS)):
+                      ("chunkHeadersFuzz", HEADER_SEEDS), ("worldMessagesFuzz", MESSAGE_SEEDS)):
     folder = os.path.join(HERE, "corpus", target)
     os.makedirs(folder, exist_ok=True)
     for name, data in seeds.items():
