@@ -4,7 +4,9 @@
 
 #include "brassLoom/game/gameHooks.h"
 
+#include <sodium.h>
 #include <stdio.h>
+#include <string.h>
 
 #include "brassLoom/game/Font.h"
 #include "brassLoom/game/gameGraphics.h"
@@ -17,6 +19,8 @@
 #include "brassLoom/util/log/AppLog.h"
 #include "brassLoom/util/stringUtils.h"
 #include "gameSource/appFlow/gameState.h"
+#include "gameSource/online/accountKeyStore.h"
+#include "gameSource/online/serialWebRequests.h"
 
 // The salt that signs recordings comes from the build; recordings play only with the salt
 // they were made with.
@@ -50,6 +54,19 @@ void drawLines(char **inLines, int inNumLines, doublePair inStart, TextAlignment
     for (int i = 0; i < inNumLines; i++) {
         doublePair pos = {inStart.x, inStart.y - i * lineSpacing};
         state()->mainFont->drawString(inLines[i], pos, inAlign);
+    }
+}
+
+// The e-mail and account key of the last log-in; the key is kept only in protected form.
+void readLoginIdentity() {
+    char *email = SettingsManager::getStringSetting("email");
+    setUserEmail(email);
+    delete [] email;
+    char *key = readStoredAccountKey();
+    setAccountKey(key);
+    if (key != NULL) {
+        sodium_memzero(key, strlen(key));
+        delete [] key;
     }
 }
 
@@ -155,6 +172,7 @@ void initFrameDrawer(int inWidth, int inHeight, int inTargetFrameRate,
 
     versionNumber = readDataVersionNumber(versionNumber);
     RecordedGameSettings r = parseRecordedGameData(inCustomRecordedGameData);
+    readLoginIdentity();
     s->mouseSpeed = r.mouseSpeed;
     s->musicOff = r.musicOff != 0;
     s->musicLoudness = r.musicLoudness;
@@ -170,6 +188,7 @@ void initFrameDrawer(int inWidth, int inHeight, int inTargetFrameRate,
 }
 
 void freeFrameDrawer() {
+    freeSerialWebRequests();
     state()->gameInitialized = false;
 }
 

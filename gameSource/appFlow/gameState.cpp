@@ -1,6 +1,8 @@
 #include "gameSource/appFlow/gameState.h"
 
+#include <sodium.h>
 #include <stdio.h>
+#include <string.h>
 
 #include "brassLoom/io/file/File.h"
 #include "brassLoom/util/stringUtils.h"
@@ -97,7 +99,14 @@ void setUserEmail(const char *inEmail) {
 }
 
 void setAccountKey(const char *inKey) {
-    replaceString(&getGameState()->accountKey, inKey);
+    char **slot = &getGameState()->accountKey;
+    char *copy = inKey == NULL ? NULL : stringDuplicate(inKey);
+    // A secret: the old copy is wiped before it goes back to the heap.
+    if (*slot != NULL) {
+        sodium_memzero(*slot, strlen(*slot));
+    }
+    delete [] *slot;
+    *slot = copy;
 }
 
 void setServerIP(const char *inAddress) {

@@ -82,22 +82,22 @@ bool httpRequestComplete(const std::string &inBytes) {
 }
 
 LoopbackScript &LoopbackScript::readAtLeast(size_t inCount, int inTimeoutMs) {
-    mSteps.push_back({ kReadAtLeast, "", inCount, inTimeoutMs });
+    mSteps.push_back({ kReadAtLeast, "", inCount, inTimeoutMs, nullptr });
     return *this;
 }
 
 LoopbackScript &LoopbackScript::readUntil(const std::string &inText, int inTimeoutMs) {
-    mSteps.push_back({ kReadUntil, inText, 0, inTimeoutMs });
+    mSteps.push_back({ kReadUntil, inText, 0, inTimeoutMs, nullptr });
     return *this;
 }
 
 LoopbackScript &LoopbackScript::readHttpRequest(int inTimeoutMs) {
-    mSteps.push_back({ kReadHttpRequest, "", 0, inTimeoutMs });
+    mSteps.push_back({ kReadHttpRequest, "", 0, inTimeoutMs, nullptr });
     return *this;
 }
 
 LoopbackScript &LoopbackScript::send(const std::string &inBytes) {
-    mSteps.push_back({ kSend, inBytes, 0, 0 });
+    mSteps.push_back({ kSend, inBytes, 0, 0, nullptr });
     return *this;
 }
 
@@ -114,27 +114,32 @@ LoopbackScript &LoopbackScript::sendInChunks(const std::string &inBytes, size_t 
 }
 
 LoopbackScript &LoopbackScript::pause(int inMs) {
-    mSteps.push_back({ kPause, "", 0, inMs });
+    mSteps.push_back({ kPause, "", 0, inMs, nullptr });
     return *this;
 }
 
 LoopbackScript &LoopbackScript::holdWithoutReading(int inMaxMs) {
-    mSteps.push_back({ kHold, "", 0, inMaxMs });
+    mSteps.push_back({ kHold, "", 0, inMaxMs, nullptr });
     return *this;
 }
 
 LoopbackScript &LoopbackScript::neverAnswer(int inMaxMs) {
-    mSteps.push_back({ kNeverAnswer, "", 0, inMaxMs });
+    mSteps.push_back({ kNeverAnswer, "", 0, inMaxMs, nullptr });
     return *this;
 }
 
 LoopbackScript &LoopbackScript::close() {
-    mSteps.push_back({ kClose, "", 0, 0 });
+    mSteps.push_back({ kClose, "", 0, 0, nullptr });
     return *this;
 }
 
 LoopbackScript &LoopbackScript::reset() {
-    mSteps.push_back({ kReset, "", 0, 0 });
+    mSteps.push_back({ kReset, "", 0, 0, nullptr });
+    return *this;
+}
+
+LoopbackScript &LoopbackScript::respond(Responder inResponder) {
+    mSteps.push_back({ kRespond, "", 0, 0, inResponder });
     return *this;
 }
 
@@ -285,15 +290,15 @@ void LoopbackTcpServer::closeConnection(int inIndex, bool inReset) {
     s = -1;
 }
 
-void LoopbackTcpServer::play(int inIndex) {
+bool LoopbackTcpServer::playSteps(int inIndex,
+                                  const std::vector<LoopbackScript::Step> &inSteps) {
     int s;
     {
         std::lock_guard<std::mutex> guard(mMutex);
         s = mConnections[inIndex].socket;
     }
-    bool closed = false;
-    for (const LoopbackScript::Step &step : mScript.mSteps) {
-        if (mStopping || closed) {
+    for (const LoopbackScript::Step &step : inSteps) {
+        if (mStopping) {
             break;
         }
         switch (step.kind) {
@@ -312,15 +317,22 @@ void LoopbackTcpServer::play(int inIndex) {
                 break;
             case LoopbackScript::kClose:
                 closeConnection(inIndex, false);
-                closed = true;
-                break;
+                return false;
             case LoopbackScript::kReset:
                 closeConnection(inIndex, true);
-                closed = true;
+                return false;
+            case LoopbackScript::kRespond:
+                if (!playSteps(inIndex, step.responder(received(inIndex)).mSteps)) {
+                    return false;
+                }
                 break;
         }
     }
-    if (!closed) {
+    return true;
+}
+
+void LoopbackTcpServer::play(int inIndex) {
+    if (playSteps(inIndex, mScript.mSteps)) {
         closeConnection(inIndex, false);
     }
     {

@@ -26,6 +26,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -67,13 +68,19 @@ class LoopbackScript {
         // Closes the connection abortively: the client gets a reset.
         LoopbackScript &reset();
 
+        // Builds the rest of the script from everything the connection received so far (on
+        // the connection's thread) and plays it: a reply that depends on the request.
+        typedef std::function<LoopbackScript(const std::string &inReceived)> Responder;
+        LoopbackScript &respond(Responder inResponder);
+
         enum Kind { kReadAtLeast, kReadUntil, kReadHttpRequest, kSend, kPause, kHold,
-                    kNeverAnswer, kClose, kReset };
+                    kNeverAnswer, kClose, kReset, kRespond };
         struct Step {
             Kind kind;
             std::string bytes;
             size_t count;
             int ms;
+            Responder responder;
         };
         std::vector<Step> mSteps;
 };
@@ -117,6 +124,8 @@ class LoopbackTcpServer {
 
         void acceptLoop(int inMaxConnections, int inLifetimeMs);
         void play(int inIndex);
+        // Plays the steps; false once the connection was closed or reset.
+        bool playSteps(int inIndex, const std::vector<LoopbackScript::Step> &inSteps);
         bool readStep(int inIndex, const LoopbackScript::Step &inStep);
         bool sendBytes(int inSocket, const std::string &inBytes);
         // Sleeps up to inMs; false when the server stops meanwhile.

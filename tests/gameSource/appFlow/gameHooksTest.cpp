@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <stdio.h>
+#include <sys/stat.h>
 
 #include <string>
 
 #include "brassLoom/game/gameView.h"
 #include "gameSource/appFlow/gameState.h"
+#include "gameSource/online/accountKeyStore.h"
 #include "tests/support/GLTestWindow.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/TempDir.h"
 
 TEST(GameHooks, ConstantsOfTheGame) {
@@ -96,4 +99,23 @@ TEST(GameHooks, InitialisationTakesTheRecordedSettingsAndWarnsOfAnotherVersion) 
     EXPECT_EQ(s->webRetrySeconds, 10);
     freeFrameDrawer();
     EXPECT_FALSE(s->gameInitialized);
+}
+
+TEST(GameHooks, InitialisationReadsTheLoginIdentityWithTheKeyUnsealed) {
+    TempDir dir;
+    ScopedChdir chdir(dir.path());
+    ASSERT_EQ(mkdir(dir.file("settings").c_str(), 0755), 0);
+    ScopedEnv xdg("XDG_CONFIG_HOME", dir.path().c_str());
+    storeAccountKey("abcde-fghij");
+    ASSERT_TRUE(dir.write("settings/email.ini", "a@b.c\n"));
+    GLTestWindow window(64, 64);
+    ASSERT_TRUE(window.isOpen()) << window.error();
+
+    initFrameDrawer(1280, 720, 60, NULL, false);
+    GameState *s = getGameState();
+    EXPECT_STREQ(s->userEmail, "a@b.c");
+    EXPECT_STREQ(s->accountKey, "abcde-fghij");
+    freeFrameDrawer();
+    setUserEmail(NULL);
+    setAccountKey(NULL);
 }

@@ -9,6 +9,7 @@
 
 #include "brassLoom/util/TranslationManager.h"
 #include "tests/gameSource/toolkit/toolkitFixture.h"
+#include "tests/support/HeldSerialRequest.h"
 
 namespace {
 
@@ -112,7 +113,7 @@ struct IconLook {
 class WaitingIconTest : public ToolkitTest {
     protected:
         IconLook drawIcon(RecordingPage *inPage, int inRetryStatus) {
-            setStandInSerialWebRequestForTests(4, inRetryStatus);
+            mRequest.setRetryStatus(inRetryStatus);
             inPage->setWaiting(true, false);
             stepPage(inPage, 20);
             viewAt(0, 310);
@@ -122,6 +123,8 @@ class WaitingIconTest : public ToolkitTest {
             IconLook look = {mWindow->readWorldPixel(-12, -6), mWindow->readWorldPixel(0, 12)};
             return look;
         }
+
+        HeldSerialRequest mRequest;
 };
 
 TEST_F(WaitingIconTest, ColourFollowsTheRetryStatus) {
@@ -167,7 +170,7 @@ TEST_F(WaitingIconTest, PointingAtTheMarkTellsTheNumberOfRetries) {
     page.base_pointerMove(5, 305);
     EXPECT_STREQ(page.tip(), "Sent again 1 times");
     EXPECT_TRUE(page.responseWarningTipShowing());
-    setStandInSerialWebRequestForTests(4, 4);
+    mRequest.setRetryStatus(4);
     page.base_pointerDrag(-19, 329);
     EXPECT_STREQ(page.tip(), "Sent again 3 times");
 
@@ -181,7 +184,7 @@ TEST_F(WaitingIconTest, PointingAtTheMarkTellsTheNumberOfRetries) {
 
     // A translation that is not a format taking one number is shown as it stands.
     TranslationManager::setLanguageData("responseWarning \"Sent again %s times\"", true);
-    setStandInSerialWebRequestForTests(4, 2);
+    mRequest.setRetryStatus(2);
     page.base_pointerMove(0, 310);
     EXPECT_STREQ(page.tip(), "Sent again %s times");
     TranslationManager::setLanguageData("", true);
@@ -189,11 +192,11 @@ TEST_F(WaitingIconTest, PointingAtTheMarkTellsTheNumberOfRetries) {
 
 TEST_F(WaitingIconTest, WarningOnlyModeWaitsForASlowRequest) {
     RecordingPage page;
-    setStandInSerialWebRequestForTests(4, 0);
+    mRequest.setRetryStatus(0);
     page.setWaiting(true, true);
     stepPage(&page, 10);
     EXPECT_EQ(RecordingPage::waitingFade(), 0);
-    setStandInSerialWebRequestForTests(4, 1);
+    mRequest.setRetryStatus(1);
     stepPage(&page, 10);
     EXPECT_NEAR(RecordingPage::waitingFade(), 0.5, 1e-9);
     stepPage(&page, 20);
@@ -266,7 +269,8 @@ TEST_F(GamePageTest, MissingIconFilesLeaveNullSpritesThatDrawNothing) {
     EXPECT_NE(second, nullptr);
     RecordingPage another;
     EXPECT_EQ(RecordingPage::waitingSprite(1), second);
-    setStandInSerialWebRequestForTests(1, 3);
+    HeldSerialRequest request;
+    request.setRetryStatus(3);
     page.setWaiting(true, false);
     stepPage(&page, 60);
     page.base_draw({0, 0}, 1280);

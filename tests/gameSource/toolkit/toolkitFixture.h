@@ -13,7 +13,6 @@
 #include "brassLoom/game/Font.h"
 #include "brassLoom/game/gameView.h"
 #include "gameSource/appFlow/gameState.h"
-#include "gameSource/online/serialWebRequestsStandIn.h"
 #include "tests/support/GLTestWindow.h"
 #include "tests/support/RecordingComponent.h"
 #include "tests/support/TempDir.h"
@@ -33,13 +32,11 @@ class ToolkitTest : public testing::Test {
             setMainFont(mFont.get());
             getGameState()->frameRateFactor = 1;
             RecordingPage::resetSharedState();
-            setStandInSerialWebRequestForTests(-1, 0);
             viewAt(0, 0);
         }
 
         void TearDown() override {
             setMainFont(NULL);
-            setStandInSerialWebRequestForTests(-1, 0);
         }
 
         // The window shows 128 x 128 world units around the point.
