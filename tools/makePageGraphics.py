@@ -11,6 +11,8 @@
   box's active area is the image's size times its draw scale; radio sets space boxes 10 apart).
 - photoBorder.tga: the frame laid over every photo, 400 x 400, white, the frame in its alpha
   channel: opaque at the edge with rounded corners, fading to clear just inside.
+- hiddenFieldTexture.tga: what covers a text field whose contents are hidden, drawn at its own
+  size and clipped to the field: 256 x 64 pixels of dark grey diagonal hatching, opaque.
 
 Deterministic: running it again gives the same bytes.
 
@@ -98,6 +100,16 @@ def photo_border():
     return im
 
 
+def hidden_field_texture():
+    im = Image.new("RGBA", (256, 64), (0, 0, 0, 255))
+    px = im.load()
+    for y in range(64):
+        for x in range(256):
+            level = 90 if (x + y) % 8 < 3 else 50
+            px[x, y] = (level, level, level, 255)
+    return im
+
+
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else "data/graphics"
     os.makedirs(out, exist_ok=True)
@@ -109,6 +121,7 @@ def main():
         "checkMarkOff.tga": check_box(False),
         "checkMark.tga": check_box(True),
         "photoBorder.tga": photo_border(),
+        "hiddenFieldTexture.tga": hidden_field_texture(),
     }
     for name, im in pictures.items():
         write_tga(os.path.join(out, name), im)
