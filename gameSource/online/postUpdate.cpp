@@ -3,6 +3,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "brassLoom/game/diffBundle/client/bundleNames.h"
 #include "brassLoom/io/file/File.h"
 #include "brassLoom/io/file/Path.h"
 #include "brassLoom/util/stringUtils.h"
@@ -51,6 +52,20 @@ char isSafeName(const char *inName) {
 
 // Removes the named file when it exists. Returns true when it is gone afterwards.
 char removeListedFile(const char *inName) {
+    // The update lists only its backups; the same check as for the names of a bundle.
+    int length = (int)strlen(inName);
+    const char *why = NULL;
+    char acceptable = isBundleNameAcceptable(inName, length, &why);
+    if (acceptable && (length <= 4 || strcmp(inName + length - 4, ".bak") != 0)) {
+        why = "not a backup";
+    }
+    else if (acceptable && bundleNamePassesLink(inName)) {
+        why = "through a symbolic link";
+    }
+    if (why != NULL) {
+        printf("Skipping \"%s\" in %s: %s\n", inName, listFileName, why);
+        return true;
+    }
     // The whole relative name, delimiters included, serves as the File's name: its
     // full name is then exactly the line.
     File f(NULL, inName);

@@ -35,4 +35,36 @@ FILE *fileSystemOpen(const char *inFullName, const char *inMode);
 // ends or fails. Returns the number of bytes delivered.
 long fileSystemReadText(FILE *inFile, unsigned char *inBuffer, long inNumBytes);
 
+// What the self-update needs beyond the calls above: it renames, creates files only where
+// nothing stands, and looks at each step of a name without following links.
+
+// The status of the name itself, a symbolic link not followed. False when nothing of that
+// name exists (or it cannot be reached).
+struct FileLinkStatus {
+    char isLink;
+    char isDirectory;
+    char isRegularFile;
+    // The permission bits (mode & 07777).
+    int permissions;
+};
+char fileSystemLinkStatus(const char *inFullName, FileLinkStatus *outStatus);
+
+// Renames (replacing a file at the new name). True on success.
+char fileSystemRename(const char *inOldName, const char *inNewName);
+
+// Creates a new file for writing with mode 0644 (less the umask), failing when anything of
+// that name exists, a link included. Returns a descriptor, or -1.
+int fileSystemCreateExclusive(const char *inFullName);
+
+// Writes every byte, repeating short writes. The number of bytes written: inLength, or less
+// when writing failed.
+long fileSystemWriteAll(int inDescriptor, const unsigned char *inData, long inLength);
+
+// Closes the descriptor; false when the close reports an error (data may be lost).
+char fileSystemClose(int inDescriptor);
+
+// The permission bits of the file (a link followed), or -1 when it cannot be queried.
+int fileSystemGetPermissions(const char *inFullName);
+char fileSystemSetPermissions(const char *inFullName, int inPermissions);
+
 #endif

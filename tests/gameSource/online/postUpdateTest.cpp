@@ -20,15 +20,15 @@ bool present(const std::string &inPath) {
 TEST(PostUpdate, RemovesListedFilesAndSkipsUnsafeLines) {
     TempDir dir;
     // The game runs in a folder of its own, with a file beside it that a ".." line names.
-    ASSERT_TRUE(dir.write("game/old.dat", "x"));
-    ASSERT_TRUE(dir.write("game/sub/gone.txt", "x"));
+    ASSERT_TRUE(dir.write("game/old.dat.bak", "x"));
+    ASSERT_TRUE(dir.write("game/sub/gone.txt.bak", "x"));
     ASSERT_TRUE(dir.write("game/keep.txt", "x"));
     ASSERT_TRUE(dir.write("outside.txt", "x"));
     ASSERT_TRUE(dir.write("absolute.txt", "x"));
     std::string list =
-        "old.dat\r\n"
+        "old.dat.bak\r\n"
         "\n"
-        "sub/gone.txt\n"
+        "sub/gone.txt.bak\n"
         "never/there.txt\n"
         "../outside.txt\n"
         "sub/../keep.txt\n"
@@ -41,8 +41,8 @@ TEST(PostUpdate, RemovesListedFilesAndSkipsUnsafeLines) {
     postUpdate();
     std::string printed = testing::internal::GetCapturedStdout();
 
-    EXPECT_FALSE(present("old.dat"));
-    EXPECT_FALSE(present("sub/gone.txt"));
+    EXPECT_FALSE(present("old.dat.bak"));
+    EXPECT_FALSE(present("sub/gone.txt.bak"));
     EXPECT_TRUE(present("sub"));
     EXPECT_TRUE(present("keep.txt"));
     EXPECT_TRUE(present("../outside.txt"));
@@ -65,14 +65,14 @@ TEST(PostUpdate, KeepsTheListWhileAListedFileRemains) {
     postUpdate();
 
     // A directory is never removed, so the list stays for the next start.
-    ASSERT_TRUE(dir.write("folder/inner.txt", "x"));
-    ASSERT_TRUE(dir.write("a.txt", "x"));
-    ASSERT_TRUE(dir.write("postRemoveList.txt", "a.txt\nfolder"));
+    ASSERT_TRUE(dir.write("folder.bak/inner.txt", "x"));
+    ASSERT_TRUE(dir.write("a.txt.bak", "x"));
+    ASSERT_TRUE(dir.write("postRemoveList.txt", "a.txt.bak\nfolder.bak"));
     testing::internal::CaptureStdout();
     postUpdate();
     testing::internal::GetCapturedStdout();
 
-    EXPECT_FALSE(present("a.txt"));
-    EXPECT_TRUE(present("folder/inner.txt"));
+    EXPECT_FALSE(present("a.txt.bak"));
+    EXPECT_TRUE(present("folder.bak/inner.txt"));
     EXPECT_TRUE(present("postRemoveList.txt"));
 }

@@ -1,6 +1,8 @@
 #include "brassLoom/io/file/fileSystem.h"
 
 #include <dirent.h>
+#include <errno.h>
+#include <fcntl.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -121,4 +123,67 @@ long fileSystemReadText(FILE *inFile, unsigned char *inBuffer, long inNumBytes) 
         }
     }
     return delivered;
+}
+
+
+char fileSystemLinkStatus(const char *inFullName, FileLinkStatus *outStatus) {
+    struct stat s;
+    if (lstat(inFullName, &s) != 0) {
+        return false;
+    }
+    outStatus->isLink = S_ISLNK(s.st_mode);
+    outStatus->isDirectory = S_ISDIR(s.st_mode);
+    outStatus->isRegularFile = S_ISREG(s.st_mode);
+    outStatus->permissions = (int)(s.st_mode & 07777);
+    return true;
+}
+
+
+char fileSystemRename(const char *inOldName, const char *inNewName) {
+    return rename(inOldName, inNewName) == 0;
+}
+
+
+int fileSystemCreateExclusive(const char *inFullName) {
+    int descriptor;
+    do {
+        descriptor = open(inFullName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    } while (descriptor < 0 && errno == EINTR);
+    return descriptor;
+}
+
+
+long fileSystemWriteAll(int inDescriptor, const unsigned char *inData, long inLength) {
+    long written = 0;
+    while (written < inLength) {
+        ssize_t n = write(inDescriptor, inData + written, (size_t)(inLength - written));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            break;
+        }
+        written += (long)n;
+    }
+    return written;
+}
+
+
+char fileSystemClose(int inDescriptor) {
+    // After EINTR the descriptor is already released on Linux: retrying could close another.
+    return close(inDescriptor) == 0;
+}
+
+
+int fileSystemGetPermissions(const char *inFullName) {
+    struct stat s;
+    if (stat(inFullName, &s) != 0) {
+        return -1;
+    }
+    return (int)(s.st_mode & 07777);
+}
+
+
+char fileSystemSetPermissions(const char *inFullName, int inPermissions) {
+    return chmod(inFullName, (mode_t)inPermissions) == 0;
 }
