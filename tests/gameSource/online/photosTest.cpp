@@ -373,6 +373,9 @@ TEST_F(PhotoFromScreenTest, ThePhotoOfTheFrameArrivesSignedAndFramed) {
     EXPECT_EQ(r.param("photo_author_id"), "9");
     EXPECT_EQ(r.param("photo_subjects_ids"), "5");
     EXPECT_EQ(r.param("photo_subjects_names"), "EVE SMITH");
+    EXPECT_EQ(r.photo, WebServiceRequest::photoGood);
+    EXPECT_EQ(r.photoWidth, photoSize);
+    EXPECT_EQ(r.photoHeight, photoSize);
 
     int length = 0;
     unsigned char *jpeg = base64Decode(r.param("jpg_base64").c_str(), &length);
