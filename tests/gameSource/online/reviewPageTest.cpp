@@ -22,13 +22,14 @@ namespace {
 
 class MemoryClipboard : public ClipboardBackend {
     public:
-        bool isSupported() override { return true; }
+        bool isSupported() override { return mSupported; }
         char *getText() override { return stringDuplicate(mText.c_str()); }
         bool setText(const char *inText) override {
             mText = inText;
             return true;
         }
         std::string mText;
+        bool mSupported = true;
 };
 
 std::string take(char *inText) {
@@ -53,6 +54,8 @@ class TestReviewPage : public ReviewPage {
         TextButton *remove() { return &mRemoveButton; }
         TextButton *copyButton() { return &mCopyButton; }
         TextButton *pasteButton() { return &mPasteButton; }
+        TextButton *clearButton() { return &mClearButton; }
+        CheckboxButton *spellCheckBox() { return &mSpellcheckButton; }
         const char *statusKey() const { return mStatusMessageKey; }
         char statusIsError() const { return mStatusError; }
 };
@@ -328,4 +331,31 @@ TEST_F(ReviewPageTest, ANameWithSpacesAndThreeLinesSurviveANewActivation) {
     mPage->base_makeActive(true);
     EXPECT_EQ(take(mPage->name()->getText()), "Eve");
     frame();
+}
+
+TEST_F(ReviewPageTest, TheSpellCheckBoxIsStoredAndNoClipboardHidesCopyAndPaste) {
+    mPage->base_makeActive(true);
+    EXPECT_TRUE(mPage->spellCheckBox()->getToggled());
+    click(mPage->spellCheckBox());
+    EXPECT_FALSE(mPage->spellCheckBox()->getToggled());
+    EXPECT_EQ(setting("spellCheckOn"), "0");
+    mPage->base_makeActive(true);
+    EXPECT_FALSE(mPage->spellCheckBox()->getToggled());
+
+    // Copy, paste and clear only while the text has the focus.
+    EXPECT_FALSE(mPage->copyButton()->isVisible());
+    EXPECT_FALSE(mPage->clearButton()->isVisible());
+    type("\t");
+    frame();
+    EXPECT_TRUE(mPage->copyButton()->isVisible());
+    EXPECT_TRUE(mPage->clearButton()->isVisible());
+    type("some text");
+    click(mPage->clearButton());
+    EXPECT_EQ(take(mPage->text()->getText()), "");
+
+    mClipboard.mSupported = false;
+    frame();
+    EXPECT_FALSE(mPage->copyButton()->isVisible());
+    EXPECT_FALSE(mPage->pasteButton()->isVisible());
+    EXPECT_TRUE(mPage->clearButton()->isVisible());
 }
