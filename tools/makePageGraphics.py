@@ -9,6 +9,8 @@
 - checkMarkOff.tga, checkMark.tga: the check box, empty and ticked (a filled square inside). Buttons make the lower-left
   pixel's colour transparent, so these are white pixel art on opaque black, 9 x 9 pixels (a check
   box's active area is the image's size times its draw scale; radio sets space boxes 10 apart).
+- photoBorder.tga: the frame laid over every photo, 400 x 400, white, the frame in its alpha
+  channel: opaque at the edge with rounded corners, fading to clear just inside.
 - hiddenFieldTexture.tga: what covers a text field whose contents are hidden, drawn at its own
   size and clipped to the field: 256 x 64 pixels of dark grey diagonal hatching, opaque.
 
@@ -71,6 +73,33 @@ def check_box(ticked):
     return im
 
 
+PHOTO_SIZE = 400
+PHOTO_FRAME = 12
+PHOTO_FADE = 6
+PHOTO_CORNER = 24
+
+
+def photo_border():
+    # The distance inside a rounded rectangle, per pixel: the frame is opaque up to PHOTO_FRAME
+    # from the edge and fades out over PHOTO_FADE more.
+    im = Image.new("RGBA", (PHOTO_SIZE, PHOTO_SIZE), (255, 255, 255, 0))
+    inner = PHOTO_CORNER
+    for y in range(PHOTO_SIZE):
+        for x in range(PHOTO_SIZE):
+            dx = max(inner - x, x - (PHOTO_SIZE - 1 - inner), 0)
+            dy = max(inner - y, y - (PHOTO_SIZE - 1 - inner), 0)
+            from_edge = inner - (dx * dx + dy * dy) ** 0.5
+            from_edge = min(from_edge, x, y, PHOTO_SIZE - 1 - x, PHOTO_SIZE - 1 - y)
+            if from_edge <= PHOTO_FRAME:
+                alpha = 255
+            elif from_edge >= PHOTO_FRAME + PHOTO_FADE:
+                alpha = 0
+            else:
+                alpha = round(255 * (PHOTO_FRAME + PHOTO_FADE - from_edge) / PHOTO_FADE)
+            im.putpixel((x, y), (255, 255, 255, alpha))
+    return im
+
+
 def hidden_field_texture():
     im = Image.new("RGBA", (256, 64), (0, 0, 0, 255))
     px = im.load()
@@ -91,6 +120,7 @@ def main():
         "responseWarning.tga": response_warning(),
         "checkMarkOff.tga": check_box(False),
         "checkMark.tga": check_box(True),
+        "photoBorder.tga": photo_border(),
         "hiddenFieldTexture.tga": hidden_field_texture(),
     }
     for name, im in pictures.items():

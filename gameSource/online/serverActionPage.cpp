@@ -176,6 +176,15 @@ void ServerActionPage::readAnswer(const char *inBody) {
     }
 }
 
+void ServerActionPage::cancelRequest() {
+    if (mWebRequest == -1) {
+        return;
+    }
+    clearWebRequestSerial(mWebRequest);
+    mWebRequest = -1;
+    setWaiting(false, false);
+}
+
 void ServerActionPage::step() {
     if (mWebRequest == -1) {
         return;

@@ -61,6 +61,10 @@ class ServerActionPage : public GamePage {
         // Starts (or restarts) the action with the current parameters.
         void startRequest();
 
+        // Removes a running request from the queue (so that later requests are not held up
+        // by it) and switches the waiting icon off; nothing without one.
+        void cancelRequest();
+
         char isResponseReady();
         char isError();
         char isActionInProgress();

@@ -2,8 +2,11 @@
 
 #include <chrono>
 
+#include <stb_image.h>
+
 #include "brassLoom/crypto/hmac_sha1.h"
 #include "brassLoom/crypto/sha1.h"
+#include "brassLoom/formats/encodingUtils.h"
 #include "tests/support/LoopbackHttpServer.h"
 
 const char *const LoopbackWebServices::testAccountKey = "tandr-elkey-fortx-tests";
@@ -109,6 +112,32 @@ WebServiceRequest::HashState checkHashes(const WebServiceRequest &inRequest) {
     return state;
 }
 
+void checkPhoto(WebServiceRequest *ioRequest) {
+    ioRequest->photo = WebServiceRequest::photoAbsent;
+    ioRequest->photoWidth = 0;
+    ioRequest->photoHeight = 0;
+    if (!ioRequest->has("jpg_base64")) {
+        return;
+    }
+    int length = 0;
+    unsigned char *jpeg = base64Decode(ioRequest->param("jpg_base64").c_str(), &length);
+    std::string bytes((const char *)jpeg, (size_t)length);
+    int w = 0, h = 0, channels = 0;
+    unsigned char *pixels = stbi_load_from_memory(jpeg, length, &w, &h, &channels, 1);
+    delete [] jpeg;
+    if (pixels != NULL) {
+        ioRequest->photoWidth = w;
+        ioRequest->photoHeight = h;
+        stbi_image_free(pixels);
+    }
+    std::string marker = std::string("\xFF\xEE\x00\x2A", 4) + ioRequest->param("hash_value") +
+                         "\xFF\xD9";
+    bool signedEnd = bytes.size() >= marker.size() &&
+                     bytes.compare(bytes.size() - marker.size(), marker.size(), marker) == 0;
+    ioRequest->photo = (pixels != NULL && signedEnd) ? WebServiceRequest::photoGood
+                                                     : WebServiceRequest::photoBad;
+}
+
 }  // namespace
 
 bool WebServiceRequest::has(const std::string &inName) const {
@@ -162,6 +191,7 @@ WebServiceRequest parseWebServiceRequest(const std::string &inBytes) {
     }
     r.action = r.param("action");
     r.hash = checkHashes(r);
+    checkPhoto(&r);
     return r;
 }
 
@@ -286,7 +316,8 @@ int LoopbackWebServices::numRequests() {
 WebServiceRequest LoopbackWebServices::request(int inIndex) {
     std::lock_guard<std::mutex> guard(mMutex);
     if (inIndex < 0 || inIndex >= (int)mRequests.size()) {
-        return WebServiceRequest{ "", "", "", {}, "", WebServiceRequest::hashAbsent };
+        return WebServiceRequest{ "", "", "", {}, "", WebServiceRequest::hashAbsent,
+                                  WebServiceRequest::photoAbsent, 0, 0 };
     }
     return mRequests[inIndex];
 }

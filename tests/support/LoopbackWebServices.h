@@ -25,6 +25,9 @@
 
 struct WebServiceRequest {
     enum HashState { hashAbsent, hashGood, hashBad };
+    // A "jpg_base64" decodes to a JPEG image whose file ends with the signed marker:
+    // FF EE 00 2A, the request's "hash_value", FF D9.
+    enum PhotoState { photoAbsent, photoGood, photoBad };
 
     std::string method;
     // The path of the request target, without the query.
@@ -35,6 +38,9 @@ struct WebServiceRequest {
     // The request's exact bytes.
     std::string raw;
     HashState hash;
+    PhotoState photo;
+    // The decoded photo's size (0 when it does not decode).
+    int photoWidth, photoHeight;
 
     bool has(const std::string &inName) const;
     // The first value of the parameter, "" when absent.

@@ -67,6 +67,13 @@ TEST(LoopbackWebServices, ParsesQueryAndFormParametersInOrderDecoded) {
     EXPECT_EQ(post.action, "submit_photo");
     EXPECT_EQ(post.count("email"), 2);
     EXPECT_EQ(post.param("email"), "e");
+    EXPECT_EQ(post.photo, WebServiceRequest::photoAbsent);
+
+    // A photo that is no JPEG, or one without the signed end, is bad.
+    WebServiceRequest noJpeg = parseWebServiceRequest(
+        "POST /p HTTP/1.0\r\n\r\naction=submit_photo&hash_value=AB&jpg_base64=%2F9j%2F4A%3D%3D");
+    EXPECT_EQ(noJpeg.photo, WebServiceRequest::photoBad);
+    EXPECT_EQ(noJpeg.photoWidth, 0);
 }
 
 TEST(LoopbackWebServices, ChecksEachActionsSignatureUnderTheTestKey) {

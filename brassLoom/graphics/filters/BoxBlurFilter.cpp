@@ -4,7 +4,12 @@
 
 
 BoxBlurFilter::BoxBlurFilter(int inRadius)
-    : mRadius(inRadius) {
+    : mRadius(inRadius), mTable(NULL), mTableSize(0) {
+}
+
+
+BoxBlurFilter::~BoxBlurFilter() {
+    delete [] mTable;
 }
 
 
@@ -16,17 +21,50 @@ void BoxBlurFilter::apply(double *inChannel, int inWidth, int inHeight) {
 
     // Summed-area table: entry (x, y) sums every value at or above row y and at or left of
     // column x, so any box sum takes four look-ups whatever the radius.
-    double *table = new double[wide * (size_t)inHeight];
-    for (int y = 0; y < inHeight; y++) {
+    if (mTableSize != wide * (size_t)inHeight) {
+        delete [] mTable;
+        mTableSize = wide * (size_t)inHeight;
+        mTable = new double[mTableSize];
+    }
+    double *table = mTable;
+    // First the running sum along each row, four rows side by side so that their additions
+    // overlap; then each row adds the finished row above it. The sums are the same additions in
+    // the same order as one pass would make.
+    int y = 0;
+    for (; y + 4 <= inHeight; y += 4) {
+        double *rows[4];
+        double sums[4] = { 0, 0, 0, 0 };
+        for (int k = 0; k < 4; k++) {
+            rows[k] = inChannel + (size_t)(y + k) * wide;
+        }
+        double *out = table + (size_t)y * wide;
+        for (size_t x = 0; x < wide; x++) {
+            for (int k = 0; k < 4; k++) {
+                sums[k] += rows[k][x];
+                out[(size_t)k * wide + x] = sums[k];
+            }
+        }
+    }
+    for (; y < inHeight; y++) {
         double rowSum = 0;
-        for (int x = 0; x < inWidth; x++) {
-            size_t i = (size_t)y * wide + (size_t)x;
-            rowSum += inChannel[i];
-            table[i] = y > 0 ? table[i - wide] + rowSum : rowSum;
+        for (size_t x = 0; x < wide; x++) {
+            rowSum += inChannel[(size_t)y * wide + x];
+            table[(size_t)y * wide + x] = rowSum;
+        }
+    }
+    for (y = 1; y < inHeight; y++) {
+        double *row = table + (size_t)y * wide;
+        const double *above = row - wide;
+        for (size_t x = 0; x < wide; x++) {
+            row[x] = above[x] + row[x];
         }
     }
 
-    for (int y = 0; y < inHeight; y++) {
+    // Inside the image every box holds the same count: its reciprocal is worked out once per
+    // count rather than once per pixel (the same value, so the same result).
+    int lastCount = 0;
+    double lastReciprocal = 0;
+    for (y = 0; y < inHeight; y++) {
         int ys = y - mRadius - 1;
         int ye = y + mRadius < inHeight - 1 ? y + mRadius : inHeight - 1;
         int boxHigh = ys < 0 ? ye + 1 : ye - ys;
@@ -46,8 +84,12 @@ void BoxBlurFilter::apply(double *inChannel, int inWidth, int inHeight) {
             if (ys >= 0 && xs >= 0) {
                 sum += table[(size_t)ys * wide + (size_t)xs];
             }
-            inChannel[(size_t)y * wide + (size_t)x] = sum * (1.0 / (boxWide * boxHigh));
+            int count = boxWide * boxHigh;
+            if (count != lastCount) {
+                lastCount = count;
+                lastReciprocal = 1.0 / count;
+            }
+            inChannel[(size_t)y * wide + (size_t)x] = sum * lastReciprocal;
         }
     }
-    delete [] table;
 }

@@ -55,6 +55,23 @@ TEST(BoxBlurFilter, MatchesABruteForceBoxMeanCutAtTheEdges) {
 }
 
 
+TEST(BoxBlurFilter, OneFilterOverImagesOfSeveralSizesGivesWhatFreshFiltersGive) {
+    BoxBlurFilter reused(2);
+    const int sizes[][2] = { {9, 8}, {7, 3}, {9, 8}, {13, 21} };
+    for (const auto &size : sizes) {
+        SCOPED_TRACE(testing::Message() << size[0] << "x" << size[1]);
+        std::vector<double> a(size[0] * size[1]);
+        for (size_t i = 0; i < a.size(); i++) {
+            a[i] = (double)((i * 29 + 5) % 13) / 12.0;
+        }
+        std::vector<double> b = a;
+        reused.apply(a.data(), size[0], size[1]);
+        BoxBlurFilter(2).apply(b.data(), size[0], size[1]);
+        EXPECT_EQ(a, b);
+    }
+}
+
+
 TEST(BoxBlurFilter, OnAOnePixelWideColumnAveragesTwoAtTheEndsAndThreeInside) {
     std::vector<double> column = { 0.0, 0.3, 0.6, 0.9 };
     BoxBlurFilter(1).apply(column.data(), 1, 4);
