@@ -17,6 +17,8 @@ class MessageSounds {
         // Plays the usage from the direction of the cell, at inDistance cells from the camera.
         virtual void playSoundTowardCell(SoundUsage inSound, doublePair inCell,
                                          double inDistance) = 0;
+        // The curse chime at the cell, when it is loaded.
+        virtual void playCurseChime(doublePair inCell, double inVolume) = 0;
         // The hunger sound once at full loudness, centred.
         virtual void playHungerSound() = 0;
         // The music loudness, 0 to 1, and the setting it goes back to.

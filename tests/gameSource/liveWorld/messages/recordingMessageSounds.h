@@ -17,6 +17,9 @@ class RecordingMessageSounds : public MessageSounds {
         void playSoundTowardCell(SoundUsage, doublePair inCell, double inDistance) override {
             record("toward %g,%g at %g", inCell.x, inCell.y, inDistance);
         }
+        void playCurseChime(doublePair inCell, double inVolume) override {
+            record("chime %g,%g vol %g", inCell.x, inCell.y, inVolume);
+        }
         void playHungerSound() override { calls.push_back("hunger"); }
         void setMusicLoudness(double inLoudness) override { musicLoudness = inLoudness; }
         double getMusicLoudnessSetting() override { return musicSetting; }
