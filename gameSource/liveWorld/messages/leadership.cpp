@@ -4,6 +4,7 @@
 #include <stdio.h>
 
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "brassLoom/util/TranslationManager.h"
@@ -34,10 +35,31 @@ bool listHolds(SimpleVector<int> *inList, int inID) {
     return inList->getElementIndex(inID) != -1;
 }
 
+// The known people by id, for passes over everyone (the list is searched one by one). Valid
+// while nobody is added or removed.
+class PeopleIndex {
+    public:
+        explicit PeopleIndex(GameObjects *inPeople) {
+            mByID.reserve((size_t)inPeople->size());
+            for (int i = 0; i < inPeople->size(); i++) {
+                LiveObject *p = inPeople->getByIndex(i);
+                // The first record of an id wins, as getGameObject finds it.
+                mByID.emplace(p->id, p);
+            }
+        }
+        LiveObject *getGameObject(int inID) const {
+            auto found = mByID.find(inID);
+            return found == mByID.end() ? NULL : found->second;
+        }
+
+    private:
+        std::unordered_map<int, LiveObject *> mByID;
+};
+
 // Calls inStep with each id on the person's chain, leader first, until it returns false, the
 // chain ends, an id names nobody known (after that id is given), or an id comes round again.
-template <typename Step>
-void walkChain(GameObjects *inPeople, LiveObject *inPlayer, Step inStep) {
+template <typename People, typename Step>
+void walkChain(People *inPeople, LiveObject *inPlayer, Step inStep) {
     std::unordered_set<int> met = {inPlayer->id};
     int id = inPlayer->followingID;
     while (id != -1 && met.insert(id).second) {
@@ -66,7 +88,7 @@ void resetLeadership(GameObjects *ioPeople) {
     }
 }
 
-void computeLevels(GameObjects *ioPeople) {
+void computeLevels(GameObjects *ioPeople, const PeopleIndex &inIndex) {
     // A leader ends one above its highest follower; a loop would raise levels forever, so the
     // passes are bounded by the number of people.
     for (int pass = 0; pass < ioPeople->size(); pass++) {
@@ -74,7 +96,7 @@ void computeLevels(GameObjects *ioPeople) {
         for (int i = 0; i < ioPeople->size(); i++) {
             LiveObject *p = ioPeople->getByIndex(i);
             LiveObject *leader =
-                p->followingID == -1 ? NULL : ioPeople->getGameObject(p->followingID);
+                p->followingID == -1 ? NULL : inIndex.getGameObject(p->followingID);
             if (leader != NULL && leader != p && p->leadershipLevel >= leader->leadershipLevel) {
                 leader->leadershipLevel = p->leadershipLevel + 1;
                 changed = true;
@@ -98,9 +120,9 @@ void giveTitles(GameObjects *ioPeople) {
     }
 }
 
-void findTopLeaderAndBadge(GameObjects *ioPeople, LiveObject *ioPlayer) {
-    int ourID = ioPeople->ourID;
-    walkChain(ioPeople, ioPlayer, [&](int inID, LiveObject *inLeader) {
+void findTopLeaderAndBadge(const PeopleIndex &inIndex, int inOurID, LiveObject *ioPlayer) {
+    int ourID = inOurID;
+    walkChain(&inIndex, ioPlayer, [&](int inID, LiveObject *inLeader) {
         if (inID == ourID) {
             ioPlayer->followingUs = true;
         }
@@ -122,16 +144,16 @@ void findTopLeaderAndBadge(GameObjects *ioPeople, LiveObject *ioPlayer) {
         }
         return;
     }
-    LiveObject *top = ioPeople->getGameObject(ioPlayer->highestLeaderID);
+    LiveObject *top = inIndex.getGameObject(ioPlayer->highestLeaderID);
     if (top != NULL) {
         ioPlayer->hasBadge = true;
         ioPlayer->badgeColor = top->personalLeadershipColor;
     }
 }
 
-bool chainHoldsExiled(GameObjects *inPeople, LiveObject *inPlayer) {
+bool chainHoldsExiled(const PeopleIndex &inIndex, LiveObject *inPlayer) {
     bool found = false;
-    walkChain(inPeople, inPlayer, [&](int, LiveObject *inLeader) {
+    walkChain(&inIndex, inPlayer, [&](int, LiveObject *inLeader) {
         if (inLeader != NULL && inLeader->isExiled) {
             found = true;
             return false;
@@ -198,11 +220,12 @@ bool Leadership::isExiled(GameObjects *inPeople, LiveObject *inViewer, LiveObjec
 }
 
 void Leadership::updateLeadership(GameObjects *ioPeople) {
+    PeopleIndex index(ioPeople);
     resetLeadership(ioPeople);
-    computeLevels(ioPeople);
+    computeLevels(ioPeople, index);
     giveTitles(ioPeople);
     for (int i = 0; i < ioPeople->size(); i++) {
-        findTopLeaderAndBadge(ioPeople, ioPeople->getByIndex(i));
+        findTopLeaderAndBadge(index, ioPeople->ourID, ioPeople->getByIndex(i));
     }
 
     std::unique_ptr<SimpleVector<int>> ourChain(getOurLeadershipChain(ioPeople));
@@ -226,14 +249,14 @@ void Leadership::updateLeadership(GameObjects *ioPeople) {
     }
     for (int i = 0; i < ioPeople->size(); i++) {
         LiveObject *p = ioPeople->getByIndex(i);
-        if (!p->isExiled && chainHoldsExiled(ioPeople, p)) {
+        if (!p->isExiled && chainHoldsExiled(index, p)) {
             p->isDubious = true;
             prependLeadershipTag(p, TranslationManager::translate("dubious"));
         }
     }
     const char *your = TranslationManager::translate("your");
     for (int i = 0; i < ourChain->size(); i++) {
-        LiveObject *leader = ioPeople->getGameObject(ourChain->getElementDirect(i));
+        LiveObject *leader = index.getGameObject(ourChain->getElementDirect(i));
         if (leader != NULL && leader->leadershipNameTag != NULL) {
             prependLeadershipTag(leader, your);
         }

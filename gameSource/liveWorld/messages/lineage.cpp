@@ -69,24 +69,34 @@ bool findDirectLine(SimpleVector<int> *inOurLin, SimpleVector<int> *inTheirLin, 
     return false;
 }
 
-// The nearest common ancestor's index in each lineage; false when there is none. Their lineage
-// is indexed once, so long lines cost one pass each.
-bool findCommonAncestor(SimpleVector<int> *inOurLin, SimpleVector<int> *inTheirLin, int *outO,
-                        int *outT) {
-    std::unordered_map<int, int> theirFirstIndex;
-    theirFirstIndex.reserve((size_t)inTheirLin->size());
-    for (int i = 0; i < inTheirLin->size(); i++) {
-        theirFirstIndex.emplace(inTheirLin->getElementDirect(i), i);
+// The first index of each id in a lineage.
+typedef std::unordered_map<int, int> LineageIndex;
+
+LineageIndex indexLineage(SimpleVector<int> *inLin) {
+    LineageIndex index;
+    index.reserve((size_t)inLin->size());
+    for (int i = 0; i < inLin->size(); i++) {
+        index.emplace(inLin->getElementDirect(i), i);
     }
-    for (int o = 0; o < inOurLin->size(); o++) {
-        auto found = theirFirstIndex.find(inOurLin->getElementDirect(o));
-        if (found != theirFirstIndex.end()) {
-            *outO = o;
-            *outT = found->second;
-            return true;
+    return index;
+}
+
+// The nearest common ancestor's index in each lineage (the lowest index o of ours whose id
+// they hold, and their first index t of it); false when there is none. One pass over theirs
+// against the index of ours.
+bool findCommonAncestor(const LineageIndex &inOurIndex, SimpleVector<int> *inTheirLin, int *outO,
+                        int *outT) {
+    int bestO = -1, bestT = -1;
+    for (int t = 0; t < inTheirLin->size(); t++) {
+        auto found = inOurIndex.find(inTheirLin->getElementDirect(t));
+        if (found != inOurIndex.end() && (bestO == -1 || found->second < bestO)) {
+            bestO = found->second;
+            bestT = t;
         }
     }
-    return false;
+    *outO = bestO;
+    *outT = bestT;
+    return bestO != -1;
 }
 
 void describeCommonAncestor(int inO, int inT, bool inMale, int inOurDisplayID,
@@ -168,24 +178,57 @@ bool readLineID(const std::string &inLine, const char *inType, int *outID) {
     return true;
 }
 
+// Reads a token's leading decimal integer as "%d" would; false when there is none or it does
+// not fit an int.
+bool readTokenInt(const char *inStart, const char *inEnd, int *outValue) {
+    char buffer[16];
+    size_t length = (size_t)(inEnd - inStart);
+    if (length >= sizeof(buffer)) {
+        // Longer than any int with its sign.
+        return false;
+    }
+    memcpy(buffer, inStart, length);
+    buffer[length] = '\0';
+    WireScanner scan(buffer);
+    return scan.readInt(outValue, INT_MIN, INT_MAX);
+}
+
+// The ancestors of one "LN" line, walked in place: lineages arrive for everyone at once, so
+// nothing is copied per token.
 void readLineageTokens(const char *inText, LiveObject *ioPerson) {
-    std::vector<std::string> tokens = getMessageTokens(inText);
-    size_t numAncestors = tokens.size();
-    if (!tokens.empty()) {
-        const char *eve = strstr(tokens.back().c_str(), "eve=");
-        if (eve != NULL) {
-            numAncestors--;
-            WireScanner scan(eve);
-            int eveID;
-            if (scan.literal("eve=") && scan.readInt(&eveID, INT_MIN, INT_MAX)) {
-                ioPerson->lineageEveID = eveID;
+    const char *at = inText;
+    while (true) {
+        while (isWireSpace(*at)) {
+            at++;
+        }
+        if (*at == '\0') {
+            return;
+        }
+        const char *start = at;
+        while (*at != '\0' && !isWireSpace(*at)) {
+            at++;
+        }
+        const char *after = at;
+        while (isWireSpace(*after)) {
+            after++;
+        }
+        bool last = *after == '\0';
+        std::string token;
+        if (last) {
+            token.assign(start, (size_t)(at - start));
+            const char *eve = strstr(token.c_str(), "eve=");
+            if (eve != NULL) {
+                WireScanner scan(eve);
+                int eveID;
+                if (scan.literal("eve=") && scan.readInt(&eveID, INT_MIN, INT_MAX)) {
+                    ioPerson->lineageEveID = eveID;
+                }
+                return;
             }
         }
-    }
-    for (size_t i = 0; i < numAncestors && ioPerson->lineage.size() < maxLineageLength; i++) {
-        WireScanner scan(tokens[i].c_str());
         int ancestor;
-        if (scan.readInt(&ancestor, INT_MIN, INT_MAX) && ancestor != 0) {
+        if (ioPerson->lineage.size() < maxLineageLength && readTokenInt(start, at, &ancestor) &&
+            ancestor != 0) {
             ioPerson->lineage.push_back(ancestor);
         }
     }
@@ -218,9 +261,12 @@ void markGeneticFamily(GameObjects *ioPeople, LiveObject *ioPerson) {
 
 }  // namespace
 
-char *getRelationName(SimpleVector<int> *inOurLin, SimpleVector<int> *inTheirLin, int inOurID,
-                      int inTheirID, int inOurDisplayID, int inTheirDisplayID, double inOurAge,
-                      double inTheirAge, int inOurEveID, int inTheirEveID) {
+namespace {
+
+char *relationName(SimpleVector<int> *inOurLin, const LineageIndex &inOurIndex,
+                   SimpleVector<int> *inTheirLin, int inOurID, int inTheirID, int inOurDisplayID,
+                   int inTheirDisplayID, double inOurAge, double inTheirAge, int inOurEveID,
+                   int inTheirEveID) {
     if (inOurLin->size() == 0 && inTheirLin->size() == 0) {
         return NULL;
     }
@@ -230,7 +276,7 @@ char *getRelationName(SimpleVector<int> *inOurLin, SimpleVector<int> *inTheirLin
     Relation relation;
     if (!findDirectLine(inOurLin, inTheirLin, inOurID, inTheirID, male, &relation)) {
         int o, t;
-        if (!findCommonAncestor(inOurLin, inTheirLin, &o, &t)) {
+        if (!findCommonAncestor(inOurIndex, inTheirLin, &o, &t)) {
             if (inOurEveID != -1 && inOurEveID == inTheirEveID) {
                 return stringDuplicate(tr("distantRelative"));
             }
@@ -240,6 +286,24 @@ char *getRelationName(SimpleVector<int> *inOurLin, SimpleVector<int> *inTheirLin
                                inTheirAge, &relation);
     }
     return stringDuplicate(relationWords(relation).c_str());
+}
+
+char *relationName(LiveObject *inOurObject, const LineageIndex &inOurIndex,
+                   LiveObject *inTheirObject) {
+    return relationName(&inOurObject->lineage, inOurIndex, &inTheirObject->lineage,
+                        inOurObject->id, inTheirObject->id, inOurObject->displayID,
+                        inTheirObject->displayID, inOurObject->age, inTheirObject->age,
+                        inOurObject->lineageEveID, inTheirObject->lineageEveID);
+}
+
+}  // namespace
+
+char *getRelationName(SimpleVector<int> *inOurLin, SimpleVector<int> *inTheirLin, int inOurID,
+                      int inTheirID, int inOurDisplayID, int inTheirDisplayID, double inOurAge,
+                      double inTheirAge, int inOurEveID, int inTheirEveID) {
+    return relationName(inOurLin, indexLineage(inOurLin), inTheirLin, inOurID, inTheirID,
+                        inOurDisplayID, inTheirDisplayID, inOurAge, inTheirAge, inOurEveID,
+                        inTheirEveID);
 }
 
 char *getRelationName(LiveObject *inOurObject, LiveObject *inTheirObject) {
@@ -274,10 +338,11 @@ void handleLineageMessage(const char *inMessage, GameObjects *ioPeople) {
     if (ours == NULL) {
         return;
     }
+    LineageIndex ourIndex = indexLineage(&ours->lineage);
     for (int i = 0; i < ioPeople->size(); i++) {
         LiveObject *other = ioPeople->getByIndex(i);
         if (other != ours && other->relationName == NULL) {
-            other->relationName.reset(getRelationName(ours, other));
+            other->relationName.reset(relationName(ours, ourIndex, other));
         }
     }
 }
