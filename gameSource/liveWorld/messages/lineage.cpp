@@ -178,58 +178,50 @@ bool readLineID(const std::string &inLine, const char *inType, int *outID) {
     return true;
 }
 
-// Reads a token's leading decimal integer as "%d" would; false when there is none or it does
-// not fit an int.
-bool readTokenInt(const char *inStart, const char *inEnd, int *outValue) {
-    char buffer[16];
-    size_t length = (size_t)(inEnd - inStart);
-    if (length >= sizeof(buffer)) {
-        // Longer than any int with its sign.
-        return false;
-    }
-    memcpy(buffer, inStart, length);
-    buffer[length] = '\0';
-    WireScanner scan(buffer);
-    return scan.readInt(outValue, INT_MIN, INT_MAX);
-}
-
-// The ancestors of one "LN" line, walked in place: lineages arrive for everyone at once, so
-// nothing is copied per token.
+// The ancestors of one "LN" line. Lineages arrive for everyone at once, so the ids are read by
+// one scanner along the line; a token that is not a whole number ("%d" keeps its leading digits)
+// is stepped over with a fresh scanner after it.
 void readLineageTokens(const char *inText, LiveObject *ioPerson) {
-    const char *at = inText;
-    while (true) {
+    std::string text(inText);
+    size_t end = text.find_last_not_of(" \t\n\v\f\r");
+    if (end == std::string::npos) {
+        return;
+    }
+    size_t lastStart = text.find_last_of(" \t\n\v\f\r", end);
+    lastStart = lastStart == std::string::npos ? 0 : lastStart + 1;
+    const char *eve = strstr(text.c_str() + lastStart, "eve=");
+    if (eve != NULL) {
+        WireScanner scan(eve);
+        int eveID;
+        if (scan.literal("eve=") && scan.readInt(&eveID, INT_MIN, INT_MAX)) {
+            ioPerson->lineageEveID = eveID;
+        }
+        text.resize(lastStart);
+    }
+
+    const char *at = text.c_str();
+    while (ioPerson->lineage.size() < maxLineageLength) {
+        WireScanner scan(at);
+        int ancestor;
+        while (ioPerson->lineage.size() < maxLineageLength &&
+               scan.readInt(&ancestor, INT_MIN, INT_MAX)) {
+            if (ancestor != 0) {
+                ioPerson->lineage.push_back(ancestor);
+            }
+            if (*scan.rest() != '\0' && !isWireSpace(*scan.rest())) {
+                break;
+            }
+        }
+        // Past the token that stopped the scanner, if any.
+        at = scan.rest();
         while (isWireSpace(*at)) {
             at++;
         }
         if (*at == '\0') {
             return;
         }
-        const char *start = at;
         while (*at != '\0' && !isWireSpace(*at)) {
             at++;
-        }
-        const char *after = at;
-        while (isWireSpace(*after)) {
-            after++;
-        }
-        bool last = *after == '\0';
-        std::string token;
-        if (last) {
-            token.assign(start, (size_t)(at - start));
-            const char *eve = strstr(token.c_str(), "eve=");
-            if (eve != NULL) {
-                WireScanner scan(eve);
-                int eveID;
-                if (scan.literal("eve=") && scan.readInt(&eveID, INT_MIN, INT_MAX)) {
-                    ioPerson->lineageEveID = eveID;
-                }
-                return;
-            }
-        }
-        int ancestor;
-        if (ioPerson->lineage.size() < maxLineageLength && readTokenInt(start, at, &ancestor) &&
-            ancestor != 0) {
-            ioPerson->lineage.push_back(ancestor);
         }
     }
 }

@@ -156,6 +156,18 @@ TEST_F(LineageMessages, LineagesGiveFamilyEveStatusAndRelationNames) {
     EXPECT_STREQ(person(9)->relationName.get(), "[distantRelative]");
 }
 
+TEST_F(LineageMessages, AncestorTokensReadAsWholeOrLeadingNumbers) {
+    handleLineageMessage("LN\n2 50 x7 12abc -3 99999999999 60\n3 eve=4\n", &mPeople);
+    std::vector<int> ids;
+    for (int i = 0; i < person(2)->lineage.size(); i++) {
+        ids.push_back(person(2)->lineage.getElementDirect(i));
+    }
+    EXPECT_EQ(ids, (std::vector<int>{50, 12, -3, 60}));
+    EXPECT_EQ(person(2)->lineageEveID, -1);
+    EXPECT_EQ(person(3)->lineage.size(), 0);
+    EXPECT_EQ(person(3)->lineageEveID, 4);
+}
+
 TEST_F(LineageMessages, LineageKeepsAtMostItsCap) {
     std::string message = "LN\n2";
     for (int i = 0; i < maxLineageLength + 50; i++) {
