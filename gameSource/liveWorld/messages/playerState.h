@@ -57,7 +57,7 @@ class PlayerState {
         void handleCraving(const char *inMessage, const PlayerStateHooks &inHooks);
         void handleHeat(const char *inMessage, GameObjects *ioPeople);
         // "FX": the yum notes change at once; the rest waits behind a responsible person's held
-        // messages (a copy is parked there) or takes effect now at inCurrentAge.
+        // messages (a copy is parked there) or takes effect now, at the player's current age.
         void handleFood(const char *inMessage, GameObjects *ioPeople, MessageSounds *inSounds);
 
         int mYumBonus = 0;
