@@ -10,7 +10,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev libssl-dev
     clang libclang-rt-14-dev
     xvfb xauth xdg-utils xclip
-    python3 python3-pil fonts-dejavu-core vorbis-tools
+    python3 python3-pil fonts-dejavu-core vorbis-tools wamerican
 )
 
 missing=()

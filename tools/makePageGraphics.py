@@ -9,6 +9,8 @@
 - checkMarkOff.tga, checkMark.tga: the check box, empty and ticked (a filled square inside). Buttons make the lower-left
   pixel's colour transparent, so these are white pixel art on opaque black, 9 x 9 pixels (a check
   box's active area is the image's size times its draw scale; radio sets space boxes 10 apart).
+- hiddenFieldTexture.tga: what covers a text field whose contents are hidden, drawn at its own
+  size and clipped to the field: 256 x 64 pixels of dark grey diagonal hatching, opaque.
 
 Deterministic: running it again gives the same bytes.
 
@@ -69,6 +71,16 @@ def check_box(ticked):
     return im
 
 
+def hidden_field_texture():
+    im = Image.new("RGBA", (256, 64), (0, 0, 0, 255))
+    px = im.load()
+    for y in range(64):
+        for x in range(256):
+            level = 90 if (x + y) % 8 < 3 else 50
+            px[x, y] = (level, level, level, 255)
+    return im
+
+
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else "data/graphics"
     os.makedirs(out, exist_ok=True)
@@ -79,6 +91,7 @@ def main():
         "responseWarning.tga": response_warning(),
         "checkMarkOff.tga": check_box(False),
         "checkMark.tga": check_box(True),
+        "hiddenFieldTexture.tga": hidden_field_texture(),
     }
     for name, im in pictures.items():
         write_tga(os.path.join(out, name), im)
