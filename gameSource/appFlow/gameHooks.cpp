@@ -40,6 +40,9 @@
 #include "gameSource/online/serverActionPage.h"
 #include "gameSource/pages/ExistingAccountPage.h"
 #include "gameSource/pages/LoadingPage.h"
+#include "gameSource/pages/RebirthChoicePage.h"
+#include "gameSource/pages/SettingsPage.h"
+#include "gameSource/pages/TwinPage.h"
 #include "gameSource/pages/messagePages.h"
 #include "gameSource/sound/musicPlayer.h"
 
@@ -271,15 +274,17 @@ void makePages() {
     p->livingLifePage = NULL;
     p->existingAccountPage = new ExistingAccountPage();
     p->extendedMessagePage = new ExtendedMessagePage();
-    p->rebirthChoicePage = NULL;
-    p->settingsPage = NULL;
+    RebirthChoicePage *rebirth = new RebirthChoicePage();
+    p->rebirthChoicePage = rebirth;
+    p->settingsPage = new SettingsPage();
     char *reviewURL = SettingsManager::getStringSetting("reviewServerURL", "");
     if (reviewURL[0] == '\0') {
         p->existingAccountPage->showReviewButton(false);
+        rebirth->showReviewButton(false);
     }
     delete [] reviewURL;
     p->reviewPage = NULL;
-    p->twinPage = NULL;
+    p->twinPage = new TwinPage();
     p->pollPage = NULL;
     p->geneticHistoryPage = NULL;
 }
