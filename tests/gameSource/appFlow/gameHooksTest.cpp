@@ -125,7 +125,8 @@ TEST(GameHooks, InitialisationReadsTheLoginIdentityWithTheKeyUnsealed) {
     ASSERT_EQ(mkdir(dir.file("settings").c_str(), 0755), 0);
     ScopedEnv xdg("XDG_CONFIG_HOME", dir.path().c_str());
     storeAccountKey("abcde-fghij");
-    ASSERT_TRUE(dir.write("settings/email.ini", "a@b.c\n"));
+    // A stored address passes the e-mail filter.
+    ASSERT_TRUE(dir.write("settings/email.ini", "a#@b.c\n"));
     GLTestWindow window(64, 64);
     ASSERT_TRUE(window.isOpen()) << window.error();
     NoContent noContent;
