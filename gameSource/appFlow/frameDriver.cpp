@@ -293,11 +293,17 @@ void actOn(const Transition *inRow) {
         case loadFailure:
             reportLoadFailure();
             break;
-        case extendedDone:
+        case extendedDone: {
             pages()->extendedMessagePage->setSubMessage("");
-            switchToPage(state()->userReconnect ? (GamePage *)pages()->livingLifePage
-                                                : pages()->pollPage);
+            GamePage *next = state()->userReconnect ? (GamePage *)pages()->livingLifePage
+                                                    : pages()->pollPage;
+            // Without a poll page the player goes where the poll would have led.
+            if (next == NULL && !state()->userReconnect) {
+                next = pages()->rebirthChoicePage;
+            }
+            switchToPage(next);
             break;
+        }
     }
 }
 

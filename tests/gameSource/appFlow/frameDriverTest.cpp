@@ -341,4 +341,9 @@ TEST_F(FrameDriverTest, AMissingPageKeepsTheCurrentOne) {
     delete pages()->reviewPage;
     pages()->reviewPage = NULL;
     EXPECT_EQ(raise(mAccount, "review"), mAccount);
+    // Without the poll the death message leads on to the rebirth choice.
+    delete pages()->pollPage;
+    pages()->pollPage = NULL;
+    raise(mWorld, "died");
+    EXPECT_EQ(raise(pages()->extendedMessagePage, "done"), pages()->rebirthChoicePage);
 }
