@@ -6,6 +6,8 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <string>
+
 #include "fuzz/fuzzSupport.h"
 #include "gameSource/toolkit/spellCheck.h"
 
@@ -13,9 +15,16 @@ namespace {
 
 // The list is read from the working folder; the fuzzer reads its corpus by relative paths, so
 // each input enters the scratch folder only while it runs.
+char folder[] = "/tmp/spellCheckFuzzXXXXXX";
+
+void removeScratchFolder() {
+    std::string list = std::string(folder) + "/us_english_60.txt";
+    unlink(list.c_str());
+    rmdir(folder);
+}
+
 const char *scratchFolder() {
-    static char folder[] = "/tmp/spellCheckFuzzXXXXXX";
-    static bool made = mkdtemp(folder) != NULL;
+    static bool made = mkdtemp(folder) != NULL && atexit(removeScratchFolder) == 0;
     return made ? folder : NULL;
 }
 

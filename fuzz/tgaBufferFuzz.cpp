@@ -1,7 +1,9 @@
-// TGA bytes from memory: the raw reader and the channel-image reader over the same input.
+// TGA bytes from memory: the raw reader (which must agree with the stream reader in every
+// result) and the channel-image reader over the same input.
 #include <stddef.h>
 #include <stdint.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include "brassLoom/graphics/RawRGBAImage.h"
@@ -19,16 +21,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *inData, size_t inSize) {
     memcpy(bytes, inData, inSize);
 
     RawRGBAImage *raw = readTGAFileRawFromBuffer(bytes, (int)inSize);
+    ByteBufferInputStream rawStream(bytes, (int)inSize);
+    TGAImageConverter converter;
+    RawRGBAImage *fromStream = converter.deformatImageRaw(&rawStream);
+    if ((raw == NULL) != (fromStream == NULL)) {
+        abort();
+    }
     if (raw != NULL) {
-        // Touch the last byte the reader claims to have filled.
         size_t length = (size_t)raw->mWidth * raw->mHeight * raw->mNumChannels;
-        volatile unsigned char last = raw->mRGBABytes[length - 1];
-        (void)last;
+        if (raw->mWidth != fromStream->mWidth || raw->mHeight != fromStream->mHeight ||
+            raw->mNumChannels != fromStream->mNumChannels ||
+            memcmp(raw->mRGBABytes, fromStream->mRGBABytes, length) != 0) {
+            abort();
+        }
         delete raw;
     }
+    delete fromStream;
 
     ByteBufferInputStream stream(bytes, (int)inSize);
-    TGAImageConverter converter;
     Image *image = converter.deformatImage(&stream);
     delete image;
 

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     build-essential cmake pkg-config git
-    libsdl1.2-compat-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri
+    libsdl1.2-compat-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri libx11-dev
     zlib1g-dev libstb-dev libfftw3-dev libsodium-dev libvorbis-dev libasound2-dev
     libgtest-dev libgmock-dev libbenchmark-dev libssl-dev
     clang libclang-rt-14-dev

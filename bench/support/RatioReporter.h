@@ -46,6 +46,12 @@ class RatioReporter : public benchmark::ConsoleReporter {
             out.flush();
         }
 
+        // The time of a benchmark that ran, 0 for one that did not.
+        double getTime(const std::string &inName) {
+            auto t = mTimes.find(inName);
+            return t == mTimes.end() ? 0 : t->second;
+        }
+
     private:
         std::string mFloorName;
         std::string mFloorText;

@@ -2,6 +2,9 @@
 
 #include <string.h>
 
+#include <atomic>
+
+#include "brassLoom/crypto/sha1HardwareBlocks.h"
 #include "brassLoom/formats/encodingUtils.h"
 
 namespace {
@@ -52,10 +55,8 @@ inline void fiveRounds(uint32_t &a, uint32_t &b, uint32_t &c, uint32_t &d, uint3
     sha1Round<G, I + 4>(b, c, d, e, a, w);
 }
 
-}  // namespace
-
-void SHA1_Transform(uint32_t ioState[5], const unsigned char inBlock[64]) {
-    // Reads the block into a schedule of its own, so the caller's bytes are never changed.
+// Reads the block into a schedule of its own, so the caller's bytes are never changed.
+void portableBlock(uint32_t ioState[5], const unsigned char inBlock[64]) {
     uint32_t w[16];
     for (int i = 0; i < 16; i++) {
         w[i] = readBigEndian(inBlock + 4 * i);
@@ -85,6 +86,52 @@ void SHA1_Transform(uint32_t ioState[5], const unsigned char inBlock[64]) {
     ioState[4] += e;
 }
 
+void portableBlocks(uint32_t ioState[5], const unsigned char *inBlocks, size_t inNumBlocks) {
+    for (size_t n = 0; n < inNumBlocks; n++) {
+        portableBlock(ioState, inBlocks + 64 * n);
+    }
+}
+
+typedef void (*BlocksFunction)(uint32_t ioState[5], const unsigned char *inBlocks,
+                               size_t inNumBlocks);
+
+BlocksFunction blocksOf(Sha1Engine inEngine) {
+    return inEngine == sha1HardwareEngine ? sha1HardwareBlocks : portableBlocks;
+}
+
+// The engine in use: the fastest one this processor has, chosen at the first use.
+std::atomic<Sha1Engine> &engineInUse() {
+    static std::atomic<Sha1Engine> engine(
+        sha1HardwareBlocksAvailable() ? sha1HardwareEngine : sha1PortableEngine);
+    return engine;
+}
+
+void hashBlocks(uint32_t ioState[5], const unsigned char *inBlocks, size_t inNumBlocks) {
+    blocksOf(engineInUse().load(std::memory_order_relaxed))(ioState, inBlocks, inNumBlocks);
+}
+
+}  // namespace
+
+char sha1EngineAvailable(Sha1Engine inEngine) {
+    return inEngine == sha1PortableEngine || sha1HardwareBlocksAvailable();
+}
+
+char sha1UseEngine(Sha1Engine inEngine) {
+    if (!sha1EngineAvailable(inEngine)) {
+        return false;
+    }
+    engineInUse().store(inEngine, std::memory_order_relaxed);
+    return true;
+}
+
+Sha1Engine sha1CurrentEngine() {
+    return engineInUse().load(std::memory_order_relaxed);
+}
+
+void SHA1_Transform(uint32_t ioState[5], const unsigned char inBlock[64]) {
+    hashBlocks(ioState, inBlock, 1);
+}
+
 void SHA1_Init(SHA_CTX *inContext) {
     inContext->state[0] = 0x67452301u;
     inContext->state[1] = 0xEFCDAB89u;
@@ -112,10 +159,10 @@ void SHA1_Update(SHA_CTX *inContext, const unsigned char *inData, unsigned int i
     if (used + inLength >= 64) {
         i = 64 - used;
         memcpy(inContext->buffer + used, inData, i);
-        SHA1_Transform(inContext->state, inContext->buffer);
-        for (; i + 63 < inLength; i += 64) {
-            SHA1_Transform(inContext->state, inData + i);
-        }
+        hashBlocks(inContext->state, inContext->buffer, 1);
+        size_t numWholeBlocks = (inLength - i) / 64;
+        hashBlocks(inContext->state, inData + i, numWholeBlocks);
+        i += (unsigned int)(numWholeBlocks * 64);
         used = 0;
     }
     memcpy(inContext->buffer + used, inData + i, inLength - i);

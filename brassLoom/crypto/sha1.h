@@ -28,4 +28,18 @@ unsigned char *computeRawSHA1Digest(const char *inString);
 char *computeSHA1Digest(const char *inString);
 char *computeSHA1Digest(const unsigned char *inData, int inDataLength);
 
+// The block functions SHA-1 can run on: the portable one, and the processor's own hash
+// instructions where it has them. Every function above uses the fastest one available, chosen
+// at the first use; both give the same digests. Tests and benchmarks pick one to compare them.
+enum Sha1Engine { sha1PortableEngine, sha1HardwareEngine };
+
+// Whether this processor can run the engine (the portable one always can).
+char sha1EngineAvailable(Sha1Engine inEngine);
+
+// Runs SHA-1 on the engine from now on, in every thread; false, with nothing changed, when the
+// engine is not available.
+char sha1UseEngine(Sha1Engine inEngine);
+
+Sha1Engine sha1CurrentEngine();
+
 #endif

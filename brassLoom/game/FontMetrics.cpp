@@ -251,6 +251,10 @@ double FontMetrics::measureString(const char *inString, int inCharLimit) {
     return width - s * mCharSpacing;
 }
 
+double FontMetrics::getPairGap(unsigned char inC, unsigned char inNext) {
+    return getScale() * mCharSpacing + kerning(inC, inNext);
+}
+
 double FontMetrics::getFontHeight() {
     double h = getScale() * mSpriteHeight;
     return mAccentsPresent ? h / 2 : h;

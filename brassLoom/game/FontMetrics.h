@@ -53,6 +53,12 @@ class FontMetrics {
         double positionCharacter(unsigned char inC, doublePair inTargetPos,
                                  doublePair *outActualPos);
 
+        // What a string grows by between inC and a following inNext: the character spacing
+        // plus the pair's kerning. The width of a string is the sum of its advances and of
+        // the gaps of its neighbouring pairs, so layouts can widen a text character by
+        // character.
+        double getPairGap(unsigned char inC, unsigned char inNext);
+
         void enableKerning(bool inKerningOn);
 
         // Snaps the start of every string to a multiple of inMinimum world units (0: off).

@@ -8,7 +8,6 @@
 #include "brassLoom/io/file/FileInputStream.h"
 #include "brassLoom/io/file/FileOutputStream.h"
 #include "brassLoom/io/file/Path.h"
-#include "brassLoom/util/ByteBufferInputStream.h"
 #include "brassLoom/util/log/AppLog.h"
 
 namespace {
@@ -118,8 +117,8 @@ RawRGBAImage *readTGAFileRawFromBuffer(unsigned char *inBuffer, int inLength) {
     if (inBuffer == NULL || inLength < 0) {
         inLength = 0;
     }
-    ByteBufferInputStream stream(inBuffer, inLength);
-    return deformatRaw(&stream);
+    TGAImageConverter converter;
+    return converter.deformatImageRaw(inBuffer, (size_t)inLength);
 }
 
 

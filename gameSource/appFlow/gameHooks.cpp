@@ -345,6 +345,8 @@ void initFrameDrawer(int inWidth, int inHeight, int inTargetFrameRate,
     initAgeControl();
     s->dataVersionNumber = readDataVersionFile(s->dataVersionNumber);
     versionNumber = readDataVersionNumber(versionNumber);
+    // The live world's log-in reads the version from the state.
+    s->versionNumber = versionNumber;
     AppLog::printOutNextMessage();
     AppLog::infoF("Tandrel client v%d (binV=%d, dataV=%d) starting up", versionNumber,
                   s->binVersionNumber, s->dataVersionNumber);

@@ -18,8 +18,6 @@ GameState *makeInitialGameState() {
     s->lastViewCenter.y = 0;
     s->viewHeightFraction = 0;
     s->binVersionNumber = 361;
-    s->dataVersionNumber = 0;
-    s->clientTag = "client_official";
     s->targetFramesPerSecond = 60;
     s->numLoadingSteps = 20;
     s->loadingStepBatchSize = 1;
@@ -48,6 +46,9 @@ GameState *makeInitialGameState() {
     s->serverIP = NULL;
     s->serverPort = 0;
     s->reflectorURL = NULL;
+    s->versionNumber = 361;
+    s->dataVersionNumber = 0;
+    s->clientTag = "client_official";
     s->usingCustomServer = false;
     s->userTwinCode = NULL;
     s->userTwinCount = 0;
@@ -133,6 +134,10 @@ void setServerPort(int inPort) {
     getGameState()->serverPort = inPort;
 }
 
+void setUserTwinCode(const char *inTwinCode) {
+    replaceString(&getGameState()->userTwinCode, inTwinCode);
+}
+
 void setGamePlayingBack(bool inPlayingBack) {
     getGameState()->gamePlayingBack = inPlayingBack;
 }
@@ -171,10 +176,6 @@ int readDataVersionNumber(int inBuiltInVersion) {
 
 void setReflectorURL(const char *inURL) {
     replaceString(&getGameState()->reflectorURL, inURL);
-}
-
-void setUserTwinCode(const char *inCode) {
-    replaceString(&getGameState()->userTwinCode, inCode);
 }
 
 void applyTargetFrameRate(int inTargetFrameRate) {

@@ -19,11 +19,8 @@ struct GameState {
     // The height of the drawable image divided by its width.
     double viewHeightFraction;
 
-    // The program's own version (versionNumber before the data raised it) and the content's.
+    // The program's own version (versionNumber before the data raised it).
     int binVersionNumber;
-    int dataVersionNumber;
-    // Sent with the log-in to the world server.
-    const char *clientTag;
 
     // The frame rate the shell runs at, and the frames one loading phase is spread over
     // (20 at 60 frames a second, never fewer than 1).
@@ -67,21 +64,26 @@ struct GameState {
     char *accountKey;
     char *serverIP;
     int serverPort;
-    // The reflector service's base URL (owned), and whether the world server came from the
-    // custom-server settings instead.
+    // The reflector service's base URL (owned).
     char *reflectorURL;
-    bool usingCustomServer;
-
-    // The twin code for the next connection only (owned or NULL) and the party's size.
-    char *userTwinCode;
-    int userTwinCount;
-    // The next world log-in is a reconnect.
-    bool userReconnect;
     // The account page shows its fields for editing once (storefront mode).
     bool loginEditOverride;
 
     // "instructions.tga" as a white sprite; NULL when the file is missing (nothing is drawn).
     SpriteHandle instructionsSprite;
+
+    // What the live world's log-in tells the world server. versionNumber starts at 361 and is
+    // raised at start-up to the content's dataVersionNumber (0 until read) when that is
+    // higher. userTwinCode (owned copy, NULL when not born with friends) and userTwinCount
+    // (2 to 4) are chosen on the twin page; userReconnect: the next log-in continues a life;
+    // usingCustomServer: the server came from the custom-server settings.
+    int versionNumber;
+    int dataVersionNumber;
+    const char *clientTag;
+    bool usingCustomServer;
+    char *userTwinCode;
+    int userTwinCount;
+    bool userReconnect;
 
     // The last 20 changed values of x + y of the pointer, as a ring.
     float pointerSums[20];
@@ -106,10 +108,10 @@ void setUserEmail(const char *inEmail);
 void setAccountKey(const char *inKey);
 void setServerIP(const char *inAddress);
 void setServerPort(int inPort);
+void setUserTwinCode(const char *inTwinCode);
 void setGamePlayingBack(bool inPlayingBack);
 
 void setReflectorURL(const char *inURL);
-void setUserTwinCode(const char *inCode);
 
 // frameRateFactor, numLoadingSteps and targetFramesPerSecond for the shell's frame rate; a rate
 // of 0 or less counts as 60.

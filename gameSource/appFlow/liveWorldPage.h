@@ -20,7 +20,8 @@ class LiveWorldPage : public GamePage {
         virtual char *getDeathReason() = 0;
 };
 
-// Makes the live-world page (the frame driver owns it). Tests put their own maker in.
+// Makes the live-world page (the frame driver owns it): the game's LivingLifePage, unless a
+// test put its own maker in.
 typedef LiveWorldPage *(*LiveWorldPageMaker)();
 void setLiveWorldPageMaker(LiveWorldPageMaker inMaker);
 LiveWorldPage *makeLiveWorldPage();

@@ -3,8 +3,11 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <string>
+
 #include "brassLoom/util/random/JenkinsRandomSource.h"
 #include "brassLoom/util/stringUtils.h"
+#include "gameSource/content/textScan.h"
 
 const SoundUsage blankSoundUsage = {0, NULL, NULL};
 
@@ -46,23 +49,34 @@ void reshuffle(int inCount) {
     shufflePlayReady[inCount] = true;
 }
 
+// One part of a usage text being read: each part is copied here, so that it ends where it
+// would as a string of its own, without a new string per part.
+std::string usagePart;
+
 }  // namespace
 
 SoundUsage scanSoundUsage(const char *inString) {
-    int numParts;
-    char **parts = split(inString, "#", &numParts);
-
+    std::string &part = usagePart;
     SoundUsage usage = blankSoundUsage;
-    for (int i = 0; i < numParts; i++) {
+    const char *start = inString;
+    while (true) {
+        const char *end = strchr(start, '#');
+        if (end == NULL) {
+            part.assign(start);
+        } else {
+            part.assign(start, (size_t)(end - start));
+        }
         int id = -1;
         double volume = 1.0;
-        sscanf(parts[i], "%d:%lf", &id, &volume);
+        scanText(part.c_str(), "%d:%lf", &id, &volume);
         if (id != -1 && volume >= 0 && volume <= 1) {
             addSound(&usage, id, volume);
         }
-        delete [] parts[i];
+        if (end == NULL) {
+            break;
+        }
+        start = end + 1;
     }
-    delete [] parts;
     return usage;
 }
 

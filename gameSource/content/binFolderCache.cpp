@@ -98,26 +98,26 @@ FILE *openVerifiedCache(const char *inPath, const char *inCacheName, const char 
 }
 
 // Deletes caches of other versions (or, with auto-clear off, adopts the last one found) and
-// returns the name of the cache to use.
+// returns the name of the cache to use. Only names are looked at, from one listing.
 char *chooseCacheName(File *inFolder) {
     char *cacheName = autoSprintf("bin_v%d_cache.fcz", versionNumber);
     char *currentName = stringDuplicate(cacheName);
-    int numEntries = 0;
-    File **entries = inFolder->getChildFiles(&numEntries);
-    for (int i = 0; i < numEntries; i++) {
-        char *name = entries[i]->getFileName();
+    SimpleVector<DirectoryEntry> *entries = inFolder->getChildEntries();
+    for (int i = 0; entries != NULL && i < entries->size(); i++) {
+        char *name = entries->getElementDirect(i).name;
         if (strcmp(name, currentName) != 0 && isBinCacheName(name)) {
             if (sAutoClear) {
                 printf("Removing outdated bin_cache file:  %s\n", name);
-                entries[i]->remove();
+                File *old = inFolder->getChildFile(name);
+                old->remove();
+                delete old;
             } else {
                 delete[] cacheName;
                 cacheName = stringDuplicate(name);
             }
         }
-        delete[] name;
     }
-    deleteFiles(entries, numEntries);
+    freeDirectoryEntries(entries);
     delete[] currentName;
     return cacheName;
 }

@@ -83,31 +83,31 @@ int compareNames(const void *inA, const void *inB) {
     return strcmp(*(char *const *)inA, *(char *const *)inB);
 }
 
+bool isCachedName(char *inName, char (*inInclusionTest)(char *)) {
+    return inInclusionTest(inName) && strcmp(inName, kCacheFileName) != 0;
+}
+
 bool isCachedFolderEntry(File *inEntry, char (*inInclusionTest)(char *)) {
     if (inEntry->isDirectory()) {
         return false;
     }
     char *name = inEntry->getFileName();
-    bool included = inInclusionTest(name) && strcmp(name, kCacheFileName) != 0;
+    bool included = isCachedName(name, inInclusionTest);
     delete[] name;
     return included;
 }
 
-void deleteFiles(File **inFiles, int inNumFiles) {
-    for (int i = 0; i < inNumFiles; i++) {
-        delete inFiles[i];
-    }
-    delete[] inFiles;
-}
-
 // Compares the set of cached names with the folder's included files, printing what differs.
+// The folder's names and kinds come from one listing, so a folder of thousands of files costs
+// no status query per file.
 bool checkStaleness(const char *inFolderName, File *inFolder, CacheFileRecord *inRecords,
                     int inNumRecords, char (*inInclusionTest)(char *)) {
     printf("Checking that cache contains all of %s folder's current files...\n", inFolderName);
     timeSec_t startTime = Time::getCurrentTime();
 
-    int numEntries = 0;
-    File **entries = inFolder->getChildFilesSorted(&numEntries);
+    // Sorted by name in byte order, as the cached names are below.
+    SimpleVector<DirectoryEntry> *entries = inFolder->getChildEntries();
+    int numEntries = entries != NULL ? entries->size() : 0;
 
     char **cachedNames = new char *[inNumRecords > 0 ? inNumRecords : 1];
     for (int i = 0; i < inNumRecords; i++) {
@@ -118,20 +118,19 @@ bool checkStaleness(const char *inFolderName, File *inFolder, CacheFileRecord *i
     bool stale = false;
     int j = 0;
     for (int i = 0; i < numEntries && !stale; i++) {
-        if (!isCachedFolderEntry(entries[i], inInclusionTest)) {
+        DirectoryEntry entry = entries->getElementDirect(i);
+        if (entry.isDirectory || !isCachedName(entry.name, inInclusionTest)) {
             continue;
         }
-        char *name = entries[i]->getFileName();
         if (j >= inNumRecords) {
-            printf("Folder file %s not present in cache.\n", name);
+            printf("Folder file %s not present in cache.\n", entry.name);
             stale = true;
-        } else if (strcmp(cachedNames[j], name) != 0) {
-            printf("Cache file %s does not match folder file %s\n", cachedNames[j], name);
+        } else if (strcmp(cachedNames[j], entry.name) != 0) {
+            printf("Cache file %s does not match folder file %s\n", cachedNames[j], entry.name);
             stale = true;
         } else {
             j++;
         }
-        delete[] name;
     }
     if (!stale && j < inNumRecords) {
         printf("Cache contains %d extra files not present in folder\n", inNumRecords - j);
@@ -142,7 +141,7 @@ bool checkStaleness(const char *inFolderName, File *inFolder, CacheFileRecord *i
     printf("Checking took %f ms\n", (Time::getCurrentTime() - startTime) * 1000.0);
 
     delete[] cachedNames;
-    deleteFiles(entries, numEntries);
+    freeDirectoryEntries(entries);
     return stale;
 }
 

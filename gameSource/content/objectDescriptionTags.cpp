@@ -5,6 +5,7 @@
 
 #include "gameSource/content/bodyGeometry.h"
 #include "gameSource/content/spriteBank.h"
+#include "gameSource/content/textScan.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ bool readIntAfter(ObjectRecord *inR, const char *inTag, int *outValue) {
     if (at == NULL) {
         return false;
     }
-    return sscanf(at + strlen(inTag), "%d", outValue) == 1;
+    return scanText(at + strlen(inTag), "%d", outValue) == 1;
 }
 
 void setupObjectWritingStatus(ObjectRecord *inR) {
@@ -171,7 +172,7 @@ void setupBadgePos(ObjectRecord *inR) {
     }
     inR->hasBadgePos = true;
     double x, y;
-    if (sscanf(at, "+badgePos%lf,%lf", &x, &y) == 2) {
+    if (scanText(at, "+badgePos%lf,%lf", &x, &y) == 2) {
         inR->badgePos.x = x;
         inR->badgePos.y = y;
     }

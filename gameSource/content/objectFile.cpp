@@ -3,8 +3,11 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <vector>
+
 #include "brassLoom/util/stringUtils.h"
 #include "gameSource/content/objectDescriptionTags.h"
+#include "gameSource/content/textScan.h"
 
 namespace {
 
@@ -19,8 +22,9 @@ class LineReader {
             }
             return mLines[mNext++];
         }
-        // The next line when it contains inDetect; NULL (and nothing consumed) otherwise.
-        const char *takeOptional(const char *inDetect) {
+        // The next line when it contains inDetect; NULL (and nothing consumed) otherwise. The
+        // line is the reader's own and may be cut up by the caller.
+        char *takeOptional(const char *inDetect) {
             if (mNext < mNumLines && strstr(mLines[mNext], inDetect) != NULL) {
                 return mLines[mNext++];
             }
@@ -39,7 +43,7 @@ char flagOf(int inValue) {
 
 void readFlag(const char *inLine, const char *inFormat, char *outFlag) {
     int v = 0;
-    if (sscanf(inLine, inFormat, &v) == 1) {
+    if (scanText(inLine, inFormat, &v) == 1) {
         *outFlag = flagOf(v);
     }
 }
@@ -147,38 +151,48 @@ void checkParents(ObjectRecord *inR, const char *inWhat, int *inParents, int inC
     }
 }
 
-void readSounds(ObjectRecord *inR, const char *inLine) {
-    int numParts;
-    char **parts = split(strstr(inLine, "sounds=") + strlen("sounds="), ",", &numParts);
+// Cuts the line into its parts in place.
+void readSounds(ObjectRecord *inR, char *inLine) {
+    char *parts[4];
+    int numParts = 0;
+    char *p = strstr(inLine, "sounds=") + strlen("sounds=");
+    while (true) {
+        if (numParts < 4) {
+            parts[numParts] = p;
+        }
+        numParts++;
+        char *comma = strchr(p, ',');
+        if (comma == NULL) {
+            break;
+        }
+        *comma = '\0';
+        p = comma + 1;
+    }
     if (numParts == 4) {
         inR->creationSound = scanSoundUsage(parts[0]);
         inR->usingSound = scanSoundUsage(parts[1]);
         inR->eatingSound = scanSoundUsage(parts[2]);
         inR->decaySound = scanSoundUsage(parts[3]);
     }
-    for (int i = 0; i < numParts; i++) {
-        delete[] parts[i];
-    }
-    delete[] parts;
 }
 
 void readLines3To9(ObjectRecord *inR, LineReader *inReader) {
     readFlag(inReader->take(), "containable=%d", &inR->containable);
-    sscanf(inReader->take(), "containSize=%f,vertSlotRot=%lf", &inR->containSize,
-           &inR->vertContainRotationOffset);
+    scanText(inReader->take(), "containSize=%f,vertSlotRot=%lf", &inR->containSize,
+             &inR->vertContainRotationOffset);
     int permanent = 0;
-    sscanf(inReader->take(), "permanent=%d,minPickupAge=%d", &permanent, &inR->minPickupAge);
+    scanText(inReader->take(), "permanent=%d,minPickupAge=%d", &permanent, &inR->minPickupAge);
     inR->permanent = flagOf(permanent);
     readOptionalFlag(inReader, "noFlip=", "noFlip=%d", &inR->noFlip);
     readOptionalFlag(inReader, "sideAccess=", "sideAccess=%d", &inR->sideAccess);
     int held = 0;
-    sscanf(inReader->take(), "heldInHand=%d", &held);
+    scanText(inReader->take(), "heldInHand=%d", &held);
     inR->heldInHand = (held == 1);
     inR->rideable = (held == 2);
     int blocks = 0, behind = 0;
-    sscanf(inReader->take(),
-           "blocksWalking=%d,leftBlockingRadius=%d,rightBlockingRadius=%d,drawBehindPlayer=%d",
-           &blocks, &inR->leftBlockingRadius, &inR->rightBlockingRadius, &behind);
+    scanText(inReader->take(),
+             "blocksWalking=%d,leftBlockingRadius=%d,rightBlockingRadius=%d,drawBehindPlayer=%d",
+             &blocks, &inR->leftBlockingRadius, &inR->rightBlockingRadius, &behind);
     inR->blocksWalking = flagOf(blocks);
     inR->drawBehindPlayer = flagOf(behind);
     if (inR->leftBlockingRadius > 0 || inR->rightBlockingRadius > 0) {
@@ -193,16 +207,16 @@ void readLines3To9(ObjectRecord *inR, LineReader *inReader) {
 void readLines10To19(ObjectRecord *inR, LineReader *inReader) {
     const char *line = inReader->take();
     char biomeText[200];
-    if (sscanf(line, "mapChance=%f#biomes_%199s", &inR->mapChance, biomeText) != 2) {
+    if (scanText(line, "mapChance=%f#biomes_%199s", &inR->mapChance, biomeText) != 2) {
         inR->mapChance = 0;
-        sscanf(line, "mapChance=%f", &inR->mapChance);
+        scanText(line, "mapChance=%f", &inR->mapChance);
         strcpy(biomeText, "0");
     }
     fillObjectBiomeFromString(inR, biomeText);
-    sscanf(inReader->take(), "heatValue=%d", &inR->heatValue);
-    sscanf(inReader->take(), "rValue=%f", &inR->rValue);
+    scanText(inReader->take(), "heatValue=%d", &inR->heatValue);
+    scanText(inReader->take(), "rValue=%f", &inR->rValue);
     int noSpawn = 0;
-    sscanf(inReader->take(), "person=%d,noSpawn=%d", &inR->race, &noSpawn);
+    scanText(inReader->take(), "person=%d,noSpawn=%d", &inR->race, &noSpawn);
     inR->person = inR->race > 0;
     inR->personNoSpawn = flagOf(noSpawn);
     readFlag(inReader->take(), "male=%d", &inR->male);
@@ -211,23 +225,23 @@ void readLines10To19(ObjectRecord *inR, LineReader *inReader) {
     readOptionalFlag(inReader, "floor=", "floor=%d", &inR->floor);
     readOptionalFlag(inReader, "floorHugging=", "floorHugging=%d", &inR->floorHugging);
     setupWall(inR);
-    sscanf(inReader->take(), "foodValue=%d", &inR->foodValue);
+    scanText(inReader->take(), "foodValue=%d", &inR->foodValue);
 }
 
 void readLines20To31(ObjectRecord *inR, LineReader *inReader) {
-    sscanf(inReader->take(), "speedMult=%f", &inR->speedMult);
-    sscanf(inReader->take(), "heldOffset=%lf,%lf", &inR->heldOffset.x, &inR->heldOffset.y);
-    sscanf(inReader->take(), "clothing=%c", &inR->clothing);
-    sscanf(inReader->take(), "clothingOffset=%lf,%lf", &inR->clothingOffset.x,
-           &inR->clothingOffset.y);
-    sscanf(inReader->take(), "deadlyDistance=%d", &inR->deadlyDistance);
+    scanText(inReader->take(), "speedMult=%f", &inR->speedMult);
+    scanText(inReader->take(), "heldOffset=%lf,%lf", &inR->heldOffset.x, &inR->heldOffset.y);
+    scanText(inReader->take(), "clothing=%c", &inR->clothing);
+    scanText(inReader->take(), "clothingOffset=%lf,%lf", &inR->clothingOffset.x,
+             &inR->clothingOffset.y);
+    scanText(inReader->take(), "deadlyDistance=%d", &inR->deadlyDistance);
     const char *line = inReader->takeOptional("useDistance=");
     if (line != NULL) {
-        sscanf(line, "useDistance=%d", &inR->useDistance);
+        scanText(line, "useDistance=%d", &inR->useDistance);
     }
-    line = inReader->takeOptional("sounds=");
-    if (line != NULL) {
-        readSounds(inR, line);
+    char *soundsLine = inReader->takeOptional("sounds=");
+    if (soundsLine != NULL) {
+        readSounds(inR, soundsLine);
     }
     readOptionalFlag(inReader, "creationSoundInitialOnly=", "creationSoundInitialOnly=%d",
                      &inR->creationSoundInitialOnly);
@@ -235,12 +249,12 @@ void readLines20To31(ObjectRecord *inR, LineReader *inReader) {
                      &inR->creationSoundForce);
     line = inReader->take();
     if (strchr(line, '#') != NULL) {
-        sscanf(line, "numSlots=%d#timeStretch=%f", &inR->numSlots, &inR->slotTimeStretch);
+        scanText(line, "numSlots=%d#timeStretch=%f", &inR->numSlots, &inR->slotTimeStretch);
     }
     else {
-        sscanf(line, "numSlots=%d", &inR->numSlots);
+        scanText(line, "numSlots=%d", &inR->numSlots);
     }
-    sscanf(inReader->take(), "slotSize=%f", &inR->slotSize);
+    scanText(inReader->take(), "slotSize=%f", &inR->slotSize);
     readOptionalFlag(inReader, "slotsLocked=", "slotsLocked=%d", &inR->slotsLocked);
 }
 
@@ -248,25 +262,25 @@ void readSlots(ObjectRecord *inR, LineReader *inReader) {
     allocateSlots(inR);
     for (int i = 0; i < inR->numSlots; i++) {
         int vert = 0;
-        sscanf(inReader->take(), "slotPos=%lf,%lf,vert=%d,parent=%d", &inR->slotPos[i].x,
-               &inR->slotPos[i].y, &vert, &inR->slotParent[i]);
+        scanText(inReader->take(), "slotPos=%lf,%lf,vert=%d,parent=%d", &inR->slotPos[i].x,
+                 &inR->slotPos[i].y, &vert, &inR->slotParent[i]);
         inR->slotVert[i] = flagOf(vert);
     }
 }
 
 void readSprite(ObjectRecord *inR, int inI, LineReader *inReader) {
-    sscanf(inReader->take(), "spriteID=%d", &inR->sprites[inI]);
-    sscanf(inReader->take(), "pos=%lf,%lf", &inR->spritePos[inI].x, &inR->spritePos[inI].y);
-    sscanf(inReader->take(), "rot=%lf", &inR->spriteRot[inI]);
+    scanText(inReader->take(), "spriteID=%d", &inR->sprites[inI]);
+    scanText(inReader->take(), "pos=%lf,%lf", &inR->spritePos[inI].x, &inR->spritePos[inI].y);
+    scanText(inReader->take(), "rot=%lf", &inR->spriteRot[inI]);
     readFlag(inReader->take(), "hFlip=%d", &inR->spriteHFlip[inI]);
     FloatRGB *c = &inR->spriteColor[inI];
-    sscanf(inReader->take(), "color=%f,%f,%f", &c->r, &c->g, &c->b);
-    sscanf(inReader->take(), "ageRange=%lf,%lf", &inR->spriteAgeStart[inI],
-           &inR->spriteAgeEnd[inI]);
-    sscanf(inReader->take(), "parent=%d", &inR->spriteParent[inI]);
+    scanText(inReader->take(), "color=%f,%f,%f", &c->r, &c->g, &c->b);
+    scanText(inReader->take(), "ageRange=%lf,%lf", &inR->spriteAgeStart[inI],
+             &inR->spriteAgeEnd[inI]);
+    scanText(inReader->take(), "parent=%d", &inR->spriteParent[inI]);
     int holding = 0, behindSlots = 0;
-    sscanf(inReader->take(), "invisHolding=%d,invisWorn=%d,behindSlots=%d", &holding,
-           &inR->spriteInvisibleWhenWorn[inI], &behindSlots);
+    scanText(inReader->take(), "invisHolding=%d,invisWorn=%d,behindSlots=%d", &holding,
+             &inR->spriteInvisibleWhenWorn[inI], &behindSlots);
     inR->spriteInvisibleWhenHolding[inI] = flagOf(holding);
     inR->spriteBehindSlots[inI] = flagOf(behindSlots);
     readOptionalFlag(inReader, "invisCont=", "invisCont=%d",
@@ -299,7 +313,7 @@ void readSpriteLists(ObjectRecord *inR, LineReader *inReader) {
 
 void readUseLines(ObjectRecord *inR, LineReader *inReader) {
     if (inReader->left() > 0) {
-        sscanf(inReader->take(), "numUses=%d,%f", &inR->numUses, &inR->useChance);
+        scanText(inReader->take(), "numUses=%d,%f", &inR->numUses, &inR->useChance);
     }
     if (inReader->left() > 0) {
         sparseCommaLineToBoolArray("useVanishIndex", inReader->take(), inR->spriteUseVanish,
@@ -310,7 +324,7 @@ void readUseLines(ObjectRecord *inR, LineReader *inReader) {
                                    inR->numSprites);
     }
     if (inReader->left() > 0) {
-        sscanf(inReader->take(), "pixHeight=%d", &inR->cachedHeight);
+        scanText(inReader->take(), "pixHeight=%d", &inR->cachedHeight);
     }
 }
 
@@ -324,7 +338,7 @@ bool readBody(ObjectRecord *inR, LineReader *inReader) {
         return false;
     }
     readSlots(inR, inReader);
-    sscanf(inReader->take(), "numSprites=%d", &inR->numSprites);
+    scanText(inReader->take(), "numSprites=%d", &inR->numSprites);
     if (!countFits(inR, "sprite count", inR->numSprites, inReader)) {
         inR->numSprites = 0;
         return false;
@@ -383,15 +397,40 @@ void freeArrays(ObjectRecord *inR) {
 
 }  // namespace
 
+namespace {
+
+// The text of the file being read, cut into lines in place, and the lines: kept from file to
+// file so that reading a folder allocates them only while they grow.
+std::vector<char> lineText;
+std::vector<char *> lineStarts;
+
+// The lines of the text, split at every "\n" as split() does (a text of n line ends has n + 1
+// lines); they stay valid until the next call.
+char **cutLines(const char *inText, int *outNumLines) {
+    size_t length = strlen(inText);
+    lineText.assign(inText, inText + length + 1);
+    lineStarts.clear();
+    char *p = lineText.data();
+    lineStarts.push_back(p);
+    while ((p = strchr(p, '\n')) != NULL) {
+        *p++ = '\0';
+        lineStarts.push_back(p);
+    }
+    *outNumLines = (int)lineStarts.size();
+    return lineStarts.data();
+}
+
+}  // namespace
+
 ObjectRecord *readObjectFile(const char *inText) {
     int numLines;
-    char **lines = split(inText, "\n", &numLines);
+    char **lines = cutLines(inText, &numLines);
     ObjectRecord *r = NULL;
     if (numLines > 13) {
         r = new ObjectRecord();
         setDefaults(r);
         LineReader reader(lines, numLines);
-        sscanf(reader.take(), "id=%d", &r->id);
+        scanText(reader.take(), "id=%d", &r->id);
         r->description = stringDuplicate(reader.take());
         bool refused = false;
         if (r->id < 0 || r->id >= objectIDLimit) {
@@ -408,10 +447,6 @@ ObjectRecord *readObjectFile(const char *inText) {
             r = NULL;
         }
     }
-    for (int i = 0; i < numLines; i++) {
-        delete[] lines[i];
-    }
-    delete[] lines;
     return r;
 }
 
@@ -423,16 +458,34 @@ void deleteObjectRecord(ObjectRecord *inR) {
     delete inR;
 }
 
+namespace {
+
+// The number of parts of a list split at ",".
+int countParts(const char *inList) {
+    int n = 1;
+    for (const char *p = inList; (p = strchr(p, ',')) != NULL; p++) {
+        n++;
+    }
+    return n;
+}
+
+// The next part of a list from inPart on, read as "%d": the number ends at the ',' as it
+// would at the end of a part of its own, so the parts need no copies.
+const char *scanPart(const char *inPart, int *ioValue) {
+    scanText(inPart, "%d", ioValue);
+    const char *comma = strchr(inPart, ',');
+    return comma == NULL ? NULL : comma + 1;
+}
+
+}  // namespace
+
 void fillObjectBiomeFromString(ObjectRecord *inR, const char *inBiomes) {
-    int numParts;
-    char **parts = split(inBiomes, ",", &numParts);
     delete[] inR->biomes;
-    inR->biomes = new int[numParts];
+    inR->biomes = new int[countParts(inBiomes)];
     inR->numBiomes = 0;
-    for (int i = 0; i < numParts; i++) {
+    for (const char *part = inBiomes; part != NULL;) {
         int b = 0;
-        sscanf(parts[i], "%d", &b);
-        delete[] parts[i];
+        part = scanPart(part, &b);
         if (b < 0 || b > objectBiomeCap) {
             printf("Object %d: biome %d ignored, biomes run from 0 to %d\n", inR->id, b,
                    objectBiomeCap);
@@ -440,7 +493,6 @@ void fillObjectBiomeFromString(ObjectRecord *inR, const char *inBiomes) {
         }
         inR->biomes[inR->numBiomes++] = b;
     }
-    delete[] parts;
 }
 
 void sparseCommaLineToBoolArray(const char *inExpectedName, const char *inLine, char *inArray,
@@ -454,17 +506,13 @@ void sparseCommaLineToBoolArray(const char *inExpectedName, const char *inLine, 
         printf("Expected character '=' not found in line %s\n", inLine);
         return;
     }
-    int numParts;
-    char **parts = split(equals + 1, ",", &numParts);
-    for (int i = 0; i < numParts; i++) {
+    for (const char *part = equals + 1; part != NULL;) {
         int index = -1;
-        sscanf(parts[i], "%d", &index);
+        part = scanPart(part, &index);
         if (index >= 0 && index < inArraySize) {
             inArray[index] = true;
         }
-        delete[] parts[i];
     }
-    delete[] parts;
 }
 
 char *boolArrayToSparseCommaString(const char *inName, const char *inArray, int inArraySize) {

@@ -243,12 +243,27 @@ void listMissingReverbs() {
     delete [] files;
 }
 
+// Whether the named file of the folder reads as a sound (the cache is then not to blame for a
+// record of it that does not).
+bool folderFileParses(const char *inFolder, const char *inName) {
+    File *f = folderEntry(inFolder, inName);
+    int numSamples = 0;
+    int16_t *samples = readAIFFFile(f, &numSamples);
+    delete f;
+    delete [] samples;
+    return samples != NULL;
+}
+
 // The samples of the next file of a cache, or NULL; the contents are always taken so that
-// the cache stays in step. *outID gets the id from the name.
-int16_t *readNextCachedSound(BinFolderCache inCache, int inFileNumber, int *outID,
-                             int *outNumSamples) {
+// the cache stays in step. *outID gets the id from the name. *outDamaged becomes true when
+// the cache file itself is at fault: a name or record that cannot be read or inflated, or a
+// record that does not parse while the folder's file does.
+int16_t *readNextCachedSound(BinFolderCache inCache, const char *inFolder, int inFileNumber,
+                             int *outID, int *outNumSamples, bool *outDamaged) {
+    *outDamaged = false;
     char *name = getFileName(inCache, inFileNumber);
     if (name == NULL) {
+        *outDamaged = !inCache.rebuilding;
         return NULL;
     }
     int16_t *samples = NULL;
@@ -256,13 +271,19 @@ int16_t *readNextCachedSound(BinFolderCache inCache, int inFileNumber, int *outI
         *outID = idFromFileName(name);
         int length;
         unsigned char *data = getFileContents(inCache, inFileNumber, name, &length);
-        if (data != NULL) {
+        if (data == NULL) {
+            *outDamaged = !inCache.rebuilding;
+        }
+        else {
             if (!isAllowedID(*outID)) {
                 printf("Skipping sound file %s: id outside 0 to %d\n", name,
                        maxAllowedSoundID);
             }
             else {
                 samples = readMono16AIFFData(data, length, outNumSamples, NULL);
+                if (samples == NULL && !inCache.rebuilding) {
+                    *outDamaged = folderFileParses(inFolder, name);
+                }
             }
             delete [] data;
         }
@@ -271,12 +292,82 @@ int16_t *readNextCachedSound(BinFolderCache inCache, int inFileNumber, int *outI
     return samples;
 }
 
-void loadNextSoundFile() {
+// Number of entries of the folder that its binary cache must hold.
+int countCachedEntries(const char *inFolder) {
+    File folder(NULL, inFolder);
+    int numFiles = 0;
+    File **files = folder.getChildFiles(&numFiles);
+    int count = 0;
+    for (int i = 0; i < numFiles; i++) {
+        char *name = files[i]->getFileName();
+        if (strstr(name, ".aiff") != NULL) {
+            count++;
+        }
+        delete [] name;
+        delete files[i];
+    }
+    delete [] files;
+    return count;
+}
+
+// Deletes the folder's binary cache files and opens the cache again, which then rebuilds.
+BinFolderCache rebuildCache(BinFolderCache inCache, const char *inFolder) {
+    freeBinFolderCache(inCache);
+    File folder(NULL, inFolder);
+    clearAllBinCacheFiles(&folder);
+    char rebuilding;
+    return initBinFolderCache(inFolder, ".aiff", &rebuilding);
+}
+
+// Opens the folder's binary cache; one whose count disagrees with the folder is rebuilt.
+BinFolderCache openSoundCache(const char *inFolder, char *outRebuilding) {
+    BinFolderCache c = initBinFolderCache(inFolder, ".aiff", outRebuilding);
+    if (*outRebuilding) {
+        return c;
+    }
+    int numInFolder = countCachedEntries(inFolder);
+    if (c.numFiles != numInFolder) {
+        printf("Binary cache of the %s folder holds %d files but the folder %d, rebuilding\n",
+               inFolder, c.numFiles, numInFolder);
+        *outRebuilding = true;
+        return rebuildCache(c, inFolder);
+    }
+    return c;
+}
+
+void freeRecord(SoundRecord *inRecord) {
+    freeSoundSprite(inRecord->sound);
+    freeSoundSprite(inRecord->reverbSound);
+    delete inRecord;
+}
+
+// Drops the sounds read so far and reads them again through a rebuilt cache.
+void restartSoundFiles() {
+    for (int i = 0; i < records.size(); i++) {
+        freeRecord(records.getElementDirect(i));
+    }
+    records.deleteAll();
+    maxID = 0;
+    currentSoundFile = 0;
+    soundCache = rebuildCache(soundCache, "sounds");
+}
+
+// Loads the next sound file; false when the cache turned out damaged, in which case it is
+// rebuilt and the sound files are read again from the first.
+bool loadNextSoundFile() {
     int id = 0;
     int numSamples;
-    int16_t *samples = readNextCachedSound(soundCache, currentSoundFile, &id, &numSamples);
+    bool damaged;
+    int16_t *samples = readNextCachedSound(soundCache, "sounds", currentSoundFile, &id,
+                                           &numSamples, &damaged);
+    if (damaged) {
+        printf("Record %d of the sounds folder's binary cache is damaged, rebuilding it\n",
+               currentSoundFile);
+        restartSoundFiles();
+        return false;
+    }
     if (samples == NULL) {
-        return;
+        return true;
     }
     SoundRecord *r = new SoundRecord;
     r->id = id;
@@ -290,12 +381,7 @@ void loadNextSoundFile() {
     if (id > maxID) {
         maxID = id;
     }
-}
-
-void freeRecord(SoundRecord *inRecord) {
-    freeSoundSprite(inRecord->sound);
-    freeSoundSprite(inRecord->reverbSound);
-    delete inRecord;
+    return true;
 }
 
 void growIDMap(int inNewSize) {
@@ -326,12 +412,24 @@ void buildIDMap() {
     records.deleteAll();
 }
 
-void loadNextReverbFile() {
+// Loads the next reverb file; false when the cache turned out damaged, in which case it is
+// rebuilt and the reverb files are read again from the first.
+bool loadNextReverbFile() {
     int id = -1;
     int numSamples;
-    int16_t *samples = readNextCachedSound(reverbCache, currentReverbFile, &id, &numSamples);
+    bool damaged;
+    int16_t *samples = readNextCachedSound(reverbCache, "reverbCache", currentReverbFile, &id,
+                                           &numSamples, &damaged);
+    if (damaged) {
+        printf("Record %d of the reverbCache folder's binary cache is damaged, rebuilding it\n",
+               currentReverbFile);
+        reverbCache = rebuildCache(reverbCache, "reverbCache");
+        currentReverbFile = 0;
+        numReverbsLoaded = 0;
+        return false;
+    }
     if (samples == NULL) {
-        return;
+        return true;
     }
     SoundRecord *r = getSoundRecord(id);
     if (r != NULL) {
@@ -340,14 +438,11 @@ void loadNextReverbFile() {
         numReverbsLoaded++;
     }
     delete [] samples;
+    return true;
 }
 
 void reopenReverbCache() {
-    File folder(NULL, "reverbCache");
-    clearAllBinCacheFiles(&folder);
-    freeBinFolderCache(reverbCache);
-    char rebuilding;
-    reverbCache = initBinFolderCache("reverbCache", ".aiff", &rebuilding);
+    reverbCache = rebuildCache(reverbCache, "reverbCache");
 }
 
 bool isLoadListed(int inID) {
@@ -494,8 +589,8 @@ int initSoundBankStart(char *outRebuildingCache) {
 
     char soundsRebuilding = false;
     char reverbRebuilding = false;
-    soundCache = initBinFolderCache("sounds", ".aiff", &soundsRebuilding);
-    reverbCache = initBinFolderCache("reverbCache", ".aiff", &reverbRebuilding);
+    soundCache = openSoundCache("sounds", &soundsRebuilding);
+    reverbCache = openSoundCache("reverbCache", &reverbRebuilding);
 
     prepareImpulseResponse("eqImpulseResponse.aiff", &eqConvolution);
 
@@ -518,8 +613,7 @@ int initSoundBankStart(char *outRebuildingCache) {
 
 float initSoundBankStep() {
     if (!soundFilesDone) {
-        if (currentSoundFile < soundCache.numFiles) {
-            loadNextSoundFile();
+        if (currentSoundFile < soundCache.numFiles && loadNextSoundFile()) {
             currentSoundFile++;
         }
         if (currentSoundFile >= soundCache.numFiles) {
@@ -535,8 +629,9 @@ float initSoundBankStep() {
         }
     }
     else if (currentReverbFile < reverbCache.numFiles) {
-        loadNextReverbFile();
-        currentReverbFile++;
+        if (loadNextReverbFile()) {
+            currentReverbFile++;
+        }
     }
 
     bool done = soundFilesDone && nextReverbToRegenerate >= reverbsToRegenerate.size() &&

@@ -8,7 +8,9 @@
 // The game's numbered sound effects. Loading reads every "<id>.aiff" of the "sounds" folder
 // as a sprite of the mixer, together with its reverb copy from the "reverbCache" folder; a
 // sound without a copy gets one made by convolution with "reverbImpulseResponse.aiff" of the
-// game folder. Both folders are read through their binary folder caches. Plays turn a sound
+// game folder. Both folders are read through their binary folder caches; a cache whose file
+// count disagrees with its folder, or one with a record that cannot be read, inflated or parsed
+// while the folder's file parses, is rebuilt during the same load. Plays turn a sound
 // event at a map position into a mixer play whose volume falls with distance, whose pan
 // follows the horizontal offset and which grows wetter with distance. Main thread only.
 

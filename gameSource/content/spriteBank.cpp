@@ -267,42 +267,42 @@ bool hasPendingLoad(int inID) {
     return false;
 }
 
-// Dilates the map by one pixel in the four directions. Only pixels off the outermost rows and
-// columns spread, so the sources are taken from a copy with that border cleared; each pass
-// then ORs the four shifted copies in, which grows regions by exactly one step.
-void dilateOnce(char *inOutMap, int inWidth, int inHeight, char *inScratch) {
-    if (inWidth < 3 || inHeight < 3) {
-        return;
-    }
+// One dilation step from inSrc into outDst: each pixel is set when it was set or one of its
+// four neighbours was, where only neighbours off the outermost rows and columns spread.
+// Needs a map of at least 3 x 3.
+void dilateInto(const char *__restrict inSrc, char *__restrict outDst, int inWidth,
+                int inHeight) {
     size_t w = (size_t)inWidth;
-    memcpy(inScratch, inOutMap, w * (size_t)inHeight);
-    memset(inScratch, 0, w);
-    memset(inScratch + w * (size_t)(inHeight - 1), 0, w);
-    for (int y = 1; y < inHeight - 1; y++) {
-        inScratch[w * (size_t)y] = 0;
-        inScratch[w * (size_t)y + w - 1] = 0;
+    size_t h = (size_t)inHeight;
+    // The outermost rows take only the interior of the row next to them.
+    const size_t edgeRows[2][2] = {{0, 1}, {h - 1, h - 2}};
+    for (const size_t *rows : edgeRows) {
+        const char *row = inSrc + w * rows[0];
+        const char *next = inSrc + w * rows[1];
+        char *out = outDst + w * rows[0];
+        out[0] = row[0];
+        for (size_t x = 1; x + 1 < w; x++) {
+            out[x] = row[x] | next[x];
+        }
+        out[w - 1] = row[w - 1];
     }
-    for (int y = 0; y < inHeight; y++) {
-        char *out = inOutMap + w * (size_t)y;
-        const char *row = inScratch + w * (size_t)y;
-        for (size_t x = 1; x < w; x++) {
-            out[x] |= row[x - 1];
+    for (size_t y = 1; y + 1 < h; y++) {
+        const char *row = inSrc + w * y;
+        // A row next to an outermost one takes nothing from it: OR in its own row again.
+        const char *above = y >= 2 ? row - w : row;
+        const char *below = y + 2 < h ? row + w : row;
+        char *out = outDst + w * y;
+        out[0] = row[0] | row[1];
+        out[w - 1] = row[w - 1] | row[w - 2];
+        if (w == 3) {
+            out[1] = row[1] | above[1] | below[1];
+            continue;
         }
-        for (size_t x = 0; x + 1 < w; x++) {
-            out[x] |= row[x + 1];
+        out[1] = row[1] | row[2] | above[1] | below[1];
+        for (size_t x = 2; x + 2 < w; x++) {
+            out[x] = row[x] | row[x - 1] | row[x + 1] | above[x] | below[x];
         }
-        if (y > 0) {
-            const char *above = row - w;
-            for (size_t x = 0; x < w; x++) {
-                out[x] |= above[x];
-            }
-        }
-        if (y < inHeight - 1) {
-            const char *below = row + w;
-            for (size_t x = 0; x < w; x++) {
-                out[x] |= below[x];
-            }
-        }
+        out[w - 2] = row[w - 2] | row[w - 3] | above[w - 2] | below[w - 2];
     }
 }
 
@@ -467,38 +467,40 @@ void setSpriteImageGeometry(SpriteRecord *inOutRecord, const unsigned char *inRG
                             int inWidth, int inHeight) {
     size_t numPixels = (size_t)inWidth * (size_t)inHeight;
     delete[] inOutRecord->hitMap;
-    inOutRecord->hitMap = new char[numPixels > 0 ? numPixels : 1];
+    char *hitMap = new char[numPixels > 0 ? numPixels : 1];
     inOutRecord->w = inWidth;
     inOutRecord->h = inHeight;
     inOutRecord->maxD = inWidth > inHeight ? inWidth : inHeight;
 
     int minX = inWidth, maxX = 0, minY = inHeight, maxY = 0;
     for (int y = 0; y < inHeight; y++) {
-        const unsigned char *alpha = inRGBA + (size_t)y * (size_t)inWidth * 4 + 3;
-        char *hits = inOutRecord->hitMap + (size_t)y * (size_t)inWidth;
-        int rowMinX = inWidth, rowMaxX = -1;
+        const unsigned char *pixels = inRGBA + (size_t)y * (size_t)inWidth * 4;
+        char *hits = hitMap + (size_t)y * (size_t)inWidth;
         for (int x = 0; x < inWidth; x++) {
-            char hit = alpha[(size_t)x * 4] > kHitAlphaThreshold;
-            hits[x] = hit;
-            if (hit) {
-                if (rowMinX == inWidth) {
-                    rowMinX = x;
-                }
-                rowMaxX = x;
-            }
+            hits[x] = pixels[(size_t)x * 4 + 3] > kHitAlphaThreshold;
         }
-        if (rowMaxX >= 0) {
+        const char *first = (const char *)memchr(hits, 1, (size_t)inWidth);
+        if (first != NULL) {
+            int rowMinX = (int)(first - hits);
+            int rowMaxX = (int)((const char *)memrchr(hits, 1, (size_t)inWidth) - hits);
             minX = rowMinX < minX ? rowMinX : minX;
             maxX = rowMaxX > maxX ? rowMaxX : maxX;
             minY = y < minY ? y : minY;
             maxY = y;
         }
     }
-    char *scratch = new char[numPixels > 0 ? numPixels : 1];
-    for (int pass = 0; pass < kNumDilations; pass++) {
-        dilateOnce(inOutRecord->hitMap, inWidth, inHeight, scratch);
+    if (inWidth >= 3 && inHeight >= 3) {
+        // The passes alternate between the map and a second buffer, which ends as the map.
+        char *other = new char[numPixels];
+        for (int pass = 0; pass < kNumDilations; pass++) {
+            dilateInto(hitMap, other, inWidth, inHeight);
+            char *done = other;
+            other = hitMap;
+            hitMap = done;
+        }
+        delete[] other;
     }
-    delete[] scratch;
+    inOutRecord->hitMap = hitMap;
     inOutRecord->centerXOffset = (minX + maxX) / 2 - inWidth / 2;
     inOutRecord->centerYOffset = (minY + maxY) / 2 - inHeight / 2;
     inOutRecord->visibleW = maxX - minX;

@@ -4,6 +4,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <unordered_set>
+
 #include "brassLoom/io/file/File.h"
 #include "brassLoom/util/random/CustomRandomSource.h"
 #include "gameSource/content/categoryBank.h"
@@ -12,6 +14,7 @@
 #include "gameSource/content/objectMetadata.h"
 #include "gameSource/content/transitionFile.h"
 #include "gameSource/content/transitionGeneration.h"
+#include "gameSource/content/transitionIndex.h"
 
 namespace {
 
@@ -29,6 +32,9 @@ SimpleVector<TransRecord *> records;
 TransList *usesMap = NULL;
 TransList *producesMap = NULL;
 int mapSize = 0;
+// Finds each key's rule as a scan of the uses list the key is looked up in would: kept in step
+// with those lists.
+TransitionIndex keyIndex;
 
 int maxID = 0;
 int currentFile = 0;
@@ -120,12 +126,37 @@ void forEachProducedID(TransRecord *inT, char inUnlist) {
     }
 }
 
+// The id whose uses list a look-up of the key scans.
+int lookupIDOf(int inActor, int inTarget) {
+    return inTarget >= 0 ? inTarget : inActor;
+}
+
+// Whether listUses puts the rule into the list its key is looked up in; only such rules can
+// be found by their key.
+bool foundThroughList(const TransRecord *inT) {
+    int id = lookupIDOf(inT->actor, inT->target);
+    if (listOf(usesMap, id) == NULL) {
+        return false;
+    }
+    return (inT->actor == id && inT->actor > 0) ||
+           (inT->target == id && inT->target >= 0 && inT->target != inT->actor);
+}
+
+bool sameKey(const TransRecord *inA, const TransRecord *inB) {
+    return inA->actor == inB->actor && inA->target == inB->target &&
+           inA->lastUseActor == inB->lastUseActor && inA->lastUseTarget == inB->lastUseTarget;
+}
+
 void listUses(TransRecord *inT) {
     if (inT->actor > 0) {
         listUnder(usesMap, inT->actor, inT);
     }
     if (inT->target >= 0 && inT->target != inT->actor) {
         listUnder(usesMap, inT->target, inT);
+    }
+    // Appended last, so it stands after every rule of its key already listed.
+    if (foundThroughList(inT)) {
+        keyIndex.add(inT);
     }
 }
 
@@ -135,6 +166,18 @@ void unlistUses(TransRecord *inT) {
     }
     if (inT->target >= 0) {
         unlistFrom(usesMap, inT->target, inT);
+    }
+    if (foundThroughList(inT) && keyIndex.remove(inT)) {
+        // A second rule of the key (two files can name one) takes over: the first of the
+        // list, as a scan would find it.
+        TransList *list = listOf(usesMap, lookupIDOf(inT->actor, inT->target));
+        for (int i = 0; i < list->size(); i++) {
+            TransRecord *t = list->getElementDirectFast(i);
+            if (sameKey(t, inT)) {
+                keyIndex.setFirst(t);
+                break;
+            }
+        }
     }
 }
 
@@ -156,6 +199,7 @@ void freeMaps() {
     usesMap = NULL;
     producesMap = NULL;
     mapSize = 0;
+    keyIndex.clear();
 }
 
 void makeMaps(int inSize) {
@@ -563,11 +607,12 @@ float initTransBankStep() {
     }
     char *name = getFileName(cache, currentFile);
     TransRecord t;
+    memset(&t, 0, sizeof(t));
     char *text = NULL;
     if (readTransFileName(name, &t.actor, &t.target, &t.lastUseActor, &t.lastUseTarget)) {
         text = getFileContents(cache, currentFile);
     }
-    if (text != NULL && readTransFile(name, text, &t)) {
+    if (text != NULL && readTransFileBody(text, &t)) {
         TransRecord *record = new TransRecord(t);
         records.push_back(record);
         int largest = largestOf(t.actor, t.target, t.newActor, t.newTarget);
@@ -610,10 +655,14 @@ void freeTransBank() {
 }
 
 void regenUsesAndProducesMaps() {
+    // Emptied without giving their arrays back: the lists fill again to about their old
+    // sizes, so they need not grow again from the smallest.
     for (int i = 0; i < mapSize; i++) {
-        usesMap[i].deleteAll();
-        producesMap[i].deleteAll();
+        usesMap[i].deleteStartElements(usesMap[i].size());
+        producesMap[i].deleteStartElements(producesMap[i].size());
     }
+    keyIndex.clear();
+    keyIndex.reserve(records.size());
     for (int i = 0; i < records.size(); i++) {
         listRecord(records.getElementDirect(i));
     }
@@ -673,19 +722,46 @@ void deleteTransFromBank(int inActor, int inTarget, char inLastUseActor, char in
     delete t;
 }
 
-TransRecord *getTrans(int inActor, int inTarget, char inLastUseActor, char inLastUseTarget) {
-    TransList *list = listOf(usesMap, inTarget >= 0 ? inTarget : inActor);
-    if (list == NULL) {
-        return NULL;
-    }
-    for (int i = 0; i < list->size(); i++) {
-        TransRecord *t = list->getElementDirectFast(i);
-        if (t->actor == inActor && t->target == inTarget &&
-            t->lastUseActor == inLastUseActor && t->lastUseTarget == inLastUseTarget) {
-            return t;
+int deleteTransKeysFromBank(SimpleVector<TransKey> *inKeys) {
+    std::unordered_set<TransRecord *> removed;
+    for (int i = 0; i < inKeys->size(); i++) {
+        TransKey k = inKeys->getElementDirect(i);
+        TransRecord *t = getTrans(k.actor, k.target, k.lastUseActor, k.lastUseTarget);
+        if (t != NULL) {
+            unlistRecord(t);
+            removed.insert(t);
         }
     }
-    return NULL;
+    if (removed.empty()) {
+        return 0;
+    }
+    // One pass closes up the list, keeping the order of the rules that stay.
+    int kept = 0;
+    for (int i = 0; i < records.size(); i++) {
+        TransRecord *t = records.getElementDirectFast(i);
+        if (removed.count(t) == 0) {
+            *records.getElementFast(kept++) = t;
+        }
+    }
+    while (records.size() > kept) {
+        records.deleteLastElement();
+    }
+    for (TransRecord *t : removed) {
+        delete t;
+    }
+    return (int)removed.size();
+}
+
+TransRecord *getTrans(int inActor, int inTarget, char inLastUseActor, char inLastUseTarget) {
+    int id = lookupIDOf(inActor, inTarget);
+    if (usesMap == NULL || id < 0 || id >= mapSize) {
+        return NULL;
+    }
+    return keyIndex.find(inActor, inTarget, inLastUseActor, inLastUseTarget);
+}
+
+void prefetchTrans(int inActor, int inTarget, char inLastUseActor, char inLastUseTarget) {
+    keyIndex.prefetch(inActor, inTarget, inLastUseActor, inLastUseTarget);
 }
 
 TransRecord *getPTrans(int inActor, int inTarget, char inLastUseActor, char inLastUseTarget) {

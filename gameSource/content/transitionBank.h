@@ -91,6 +91,20 @@ void addTrans(int inActor, int inTarget, int inNewActor, int inNewTarget, char i
 void deleteTransFromBank(int inActor, int inTarget, char inLastUseActor, char inLastUseTarget,
                          char inNoWriteToFile);
 
+// The key of a rule.
+typedef struct TransKey {
+    int actor;
+    int target;
+    char lastUseActor;
+    char lastUseTarget;
+} TransKey;
+
+// Removes and deletes, without writing files, the rule of each key in turn, exactly as
+// deleteTransFromBank would one call at a time (a key held by two rules given twice removes
+// both); returns how many were removed. The list of all rules is closed up once at the end
+// instead of at each removal.
+int deleteTransKeysFromBank(SimpleVector<TransKey> *inKeys);
+
 // Rebuilds both lookup maps from the records (the generation calls it after its edits).
 void regenUsesAndProducesMaps();
 
@@ -101,6 +115,10 @@ void regenUsesAndProducesMaps();
 // The rule with exactly this key, or NULL.
 TransRecord *getTrans(int inActor, int inTarget, char inLastUseActor = false,
                       char inLastUseTarget = false);
+
+// Hints that getTrans of this key follows soon (its place in the key index is read ahead);
+// answers nothing and changes nothing.
+void prefetchTrans(int inActor, int inTarget, char inLastUseActor, char inLastUseTarget);
 
 // The rule with its chances, probability-set results and metadata resolved: the bank's own
 // record when nothing needs resolving, else a copy in a ring of 100 that stays valid until 100

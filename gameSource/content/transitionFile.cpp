@@ -5,10 +5,12 @@
 #include <string.h>
 
 #include "brassLoom/util/stringUtils.h"
+#include "gameSource/content/objectBank.h"
+#include "gameSource/content/textScan.h"
 
 namespace {
 
-// sscanf leaves the target untouched when it cannot be read, so this value tells a name
+// The scan leaves the target untouched when it cannot be read, so this value tells a name
 // without a target apart.
 const int noTargetRead = -2;
 
@@ -25,6 +27,22 @@ const char *lastUseSuffix(char inLastUseActor, char inLastUseTarget, const char 
     return "";
 }
 
+bool isObjectID(int inID) {
+    return inID >= 0 && inID < objectIDLimit;
+}
+
+// An actor may also be time (-1) or a further human action (-2); a target may also be
+// nothing (-1). Every other id must be one the object bank can hold, so that the maps sized
+// by the largest id stay bounded.
+bool keyInRange(const char *inFileName, int inActor, int inTarget) {
+    if ((isObjectID(inActor) || inActor == -1 || inActor == -2) &&
+        (isObjectID(inTarget) || inTarget == -1)) {
+        return true;
+    }
+    printf("Transition file %s refused: ids run from 0 to %d\n", inFileName, objectIDLimit - 1);
+    return false;
+}
+
 }  // namespace
 
 char readTransFileName(const char *inFileName, int *outActor, int *outTarget,
@@ -37,11 +55,11 @@ char readTransFileName(const char *inFileName, int *outActor, int *outTarget,
     *outLastUseActor = strstr(inFileName, "_LA") != NULL;
     *outLastUseTarget =
         strstr(inFileName, "_LT") != NULL || strstr(inFileName, "_L.") != NULL;
-    sscanf(inFileName, "%d_%d", outActor, outTarget);
-    return *outTarget != noTargetRead;
+    scanText(inFileName, "%d_%d", outActor, outTarget);
+    return *outTarget != noTargetRead && keyInRange(inFileName, *outActor, *outTarget);
 }
 
-void readTransFileBody(const char *inText, TransRecord *ioRecord) {
+char readTransFileBody(const char *inText, TransRecord *ioRecord) {
     int newActor = 0;
     int newTarget = 0;
     int autoDecaySeconds = 0;
@@ -54,9 +72,9 @@ void readTransFileBody(const char *inText, TransRecord *ioRecord) {
     int noUseActor = 0;
     int noUseTarget = 0;
     if (inText != NULL) {
-        sscanf(inText, "%d %d %d %f %f %d %d %d %d %d %d", &newActor, &newTarget,
-               &autoDecaySeconds, &actorMinUseFraction, &targetMinUseFraction, &reverseUseActor,
-               &reverseUseTarget, &move, &desiredMoveDist, &noUseActor, &noUseTarget);
+        scanText(inText, "%d %d %d %f %f %d %d %d %d %d %d", &newActor, &newTarget,
+                 &autoDecaySeconds, &actorMinUseFraction, &targetMinUseFraction, &reverseUseActor,
+                 &reverseUseTarget, &move, &desiredMoveDist, &noUseActor, &noUseTarget);
     }
     ioRecord->newActor = newActor;
     ioRecord->newTarget = newTarget;
@@ -76,6 +94,14 @@ void readTransFileBody(const char *inText, TransRecord *ioRecord) {
     ioRecord->targetChangeChance = 1;
     ioRecord->newActorNoChange = -1;
     ioRecord->newTargetNoChange = -1;
+    // The special values -1 and -2 have no list in the maps, so they cannot grow them.
+    if (!(isObjectID(newActor) || newActor == -1 || newActor == -2) ||
+        !(isObjectID(newTarget) || newTarget == -1 || newTarget == -2)) {
+        printf("Transition %d_%d refused: results %d and %d, ids run from 0 to %d\n",
+               ioRecord->actor, ioRecord->target, newActor, newTarget, objectIDLimit - 1);
+        return false;
+    }
+    return true;
 }
 
 char readTransFile(const char *inFileName, const char *inText, TransRecord *outRecord) {
@@ -84,8 +110,7 @@ char readTransFile(const char *inFileName, const char *inText, TransRecord *outR
                            &outRecord->lastUseActor, &outRecord->lastUseTarget)) {
         return false;
     }
-    readTransFileBody(inText, outRecord);
-    return true;
+    return readTransFileBody(inText, outRecord);
 }
 
 char *getTransFileName(int inActor, int inTarget, char inLastUseActor, char inLastUseTarget) {

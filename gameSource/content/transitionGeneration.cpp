@@ -144,8 +144,19 @@ int spreadCategoryOverMember(int inParent, int inMember) {
     for (int i = 0; i < uses->size(); i++) {
         snapshot.push_back(*uses->getElementDirect(i));
     }
+    // The key each rule's member copy is checked under is known ahead, so its place in the
+    // key index is read a few rules early.
+    const int lookAhead = 8;
     int added = 0;
     for (int i = 0; i < snapshot.size(); i++) {
+        if (i + lookAhead < snapshot.size()) {
+            const TransRecord *next = snapshot.getElementFast(i + lookAhead);
+            if (next->actor == inParent) {
+                prefetchTrans(inMember, next->target, next->lastUseActor, next->lastUseTarget);
+            } else {
+                prefetchTrans(next->actor, inMember, next->lastUseActor, next->lastUseTarget);
+            }
+        }
         added += spreadOverMember(snapshot.getElementDirect(i), inParent, inMember);
     }
     return added;
@@ -337,7 +348,7 @@ bool applyUseTag(UsedObjectWalk *inW) {
 
 // The step lists and, failing them, the rules where one side's uses carry over to a result;
 // true when the rule is done.
-bool spreadWithoutLastUse(UsedObjectWalk *inW, SimpleVector<int> *outDeleteKeys) {
+bool spreadWithoutLastUse(UsedObjectWalk *inW, SimpleVector<TransKey> *outDeleteKeys) {
     TransRecord &tr = inW->tr;
     UseSide actorSide = {tr.actor, inW->actor, inW->newActor, tr.reverseUseActor,
                          tr.noUseActor, tr.actorMinUseFraction, tr.newActor, false};
@@ -368,8 +379,8 @@ bool spreadWithoutLastUse(UsedObjectWalk *inW, SimpleVector<int> *outDeleteKeys)
         if ((actorDecrements && tr.reverseUseActor) ||
             (targetDecrements && tr.reverseUseTarget)) {
             // The spread replaces the rule for the full object.
-            outDeleteKeys->push_back(tr.actor);
-            outDeleteKeys->push_back(tr.target);
+            // Such rules never carry last-use flags.
+            outDeleteKeys->push_back(TransKey{tr.actor, tr.target, false, false});
         }
         return true;
     }
@@ -527,7 +538,7 @@ float useChanceOf(ObjectRecord *inObject, char inNoUse) {
 }
 
 void spreadOverUses(TransRecord *inTr, SimpleVector<TransRecord> *outEmitted,
-                    SimpleVector<int> *outDeleteKeys) {
+                    SimpleVector<TransKey> *outDeleteKeys) {
     UsedObjectWalk w;
     w.tr = *inTr;
     w.actor = objectOf(w.tr.actor);
@@ -715,20 +726,11 @@ int generateGenericUseTransitions(int inRun, int *outNumChanged) {
 
 int generateUsedObjectTransitions(SimpleVector<TransRecord *> *inRecords, int *outNumRemoved) {
     SimpleVector<TransRecord> emitted;
-    // Pairs of actor and target; such rules never carry last-use flags.
-    SimpleVector<int> deleteKeys;
+    SimpleVector<TransKey> deleteKeys;
     for (int i = 0; i < inRecords->size(); i++) {
         spreadOverUses(inRecords->getElementDirect(i), &emitted, &deleteKeys);
     }
-    int removed = 0;
-    for (int i = 0; i + 1 < deleteKeys.size(); i += 2) {
-        int actor = deleteKeys.getElementDirect(i);
-        int target = deleteKeys.getElementDirect(i + 1);
-        if (ruleExists(actor, target, false, false)) {
-            deleteTransFromBank(actor, target, false, false, true);
-            removed++;
-        }
-    }
+    int removed = deleteTransKeysFromBank(&deleteKeys);
     addAll(&emitted);
     printf("Auto-generated %d transitions based on used objects, %d removed in the "
            "process.\n",

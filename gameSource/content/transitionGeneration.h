@@ -13,7 +13,7 @@
 //
 // inRecords is the transition bank's own list of every record in load order; the steps walk
 // it by index and see the records that addTrans appends to it. Every change goes through
-// addTrans and deleteTransFromBank without writing files. Objects are looked up without the
+// addTrans and deleteTransKeysFromBank without writing files. Objects are looked up without the
 // default-object fallback: an id that names no object has no uses and no variable objects.
 
 // Runs the steps whose switch is set in their fixed order (categories and patterns, generic

@@ -3,9 +3,9 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "brassLoom/game/diffBundle/client/bundleNames.h"
 #include "brassLoom/io/file/File.h"
 #include "brassLoom/io/file/Path.h"
-#include "brassLoom/util/stringUtils.h"
 
 
 namespace {
@@ -31,6 +31,24 @@ char hasParentStep(const char *inName) {
 }
 
 
+// True when the name or any of its leading steps is a symbolic link: removing through a link
+// would reach whatever it points to, which may lie outside the game folder.
+char passesSymbolicLink(const char *inName) {
+    char delimiter = Path::getDelimeter();
+    int length = (int)strlen(inName);
+    for (int end = 1; end <= length; end++) {
+        if (end < length && inName[end] != delimiter) {
+            continue;
+        }
+        File prefix(NULL, inName, end);
+        if (prefix.isSymbolicLink()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+
 // Checks a line that names a file to remove; prints why when it is refused.
 char isSafeName(const char *inName) {
     if (inName[0] == '\0') {
@@ -45,12 +63,30 @@ char isSafeName(const char *inName) {
         printf("Skipping path \"%s\" with a \"..\" step in %s\n", inName, listFileName);
         return false;
     }
+    if (passesSymbolicLink(inName)) {
+        printf("Skipping path \"%s\" through a symbolic link in %s\n", inName, listFileName);
+        return false;
+    }
     return true;
 }
 
 
 // Removes the named file when it exists. Returns true when it is gone afterwards.
 char removeListedFile(const char *inName) {
+    // The update lists only its backups; the same check as for the names of a bundle.
+    int length = (int)strlen(inName);
+    const char *why = NULL;
+    char acceptable = isBundleNameAcceptable(inName, length, &why);
+    if (acceptable && (length <= 4 || strcmp(inName + length - 4, ".bak") != 0)) {
+        why = "not a backup";
+    }
+    else if (acceptable && bundleNamePassesLink(inName)) {
+        why = "through a symbolic link";
+    }
+    if (why != NULL) {
+        printf("Skipping \"%s\" in %s: %s\n", inName, listFileName, why);
+        return true;
+    }
     // The whole relative name, delimiters included, serves as the File's name: its
     // full name is then exactly the line.
     File f(NULL, inName);
@@ -64,6 +100,26 @@ char removeListedFile(const char *inName) {
     return false;
 }
 
+
+// Handles one line of the list (without its newline). False only when it names a file that
+// could not be removed.
+char removeListedLine(const char *inLine, int inLength) {
+    int length = inLength;
+    if (length > 0 && inLine[length - 1] == '\r') {
+        length--;
+    }
+    if (memchr(inLine, '\0', length) != NULL) {
+        printf("Skipping a line holding a zero byte in %s\n", listFileName);
+        return true;
+    }
+    char *name = new char[length + 1];
+    memcpy(name, inLine, length);
+    name[length] = '\0';
+    char gone = !isSafeName(name) || removeListedFile(name);
+    delete [] name;
+    return gone;
+}
+
 }
 
 
@@ -72,32 +128,26 @@ void postUpdate() {
     if (!listFile.exists()) {
         return;
     }
-    char *contents = listFile.readFileContents();
+    // Read by length: a zero byte inside must not end the list early.
+    int length = 0;
+    unsigned char *contents = listFile.readFileContents(&length, true);
     if (contents == NULL) {
         printf("Failed to read %s\n", listFileName);
         return;
     }
 
-    int numLines;
-    char **lines = split(contents, "\n", &numLines);
-    delete [] contents;
-
     char allGone = true;
-    for (int i = 0; i < numLines; i++) {
-        char *line = lines[i];
-        int length = (int)strlen(line);
-        if (length > 0 && line[length - 1] == '\r') {
-            line[length - 1] = '\0';
-        }
-        // The piece after the last line's newline is no line.
-        char isLastAndEmpty = (i == numLines - 1 && line[0] == '\0');
-
-        if (!isLastAndEmpty && isSafeName(line) && !removeListedFile(line)) {
+    int lineStart = 0;
+    while (lineStart < length) {
+        const unsigned char *newline =
+            (const unsigned char *)memchr(contents + lineStart, '\n', length - lineStart);
+        int lineEnd = (newline != NULL) ? (int)(newline - contents) : length;
+        if (!removeListedLine((const char *)contents + lineStart, lineEnd - lineStart)) {
             allGone = false;
         }
-        delete [] line;
+        lineStart = lineEnd + 1;
     }
-    delete [] lines;
+    delete [] contents;
 
     if (allGone) {
         listFile.remove();

@@ -277,3 +277,9 @@ void ServerActionPage::setParametersFromString(const char *inParameterName,
     delete [] hmac;
     delete [] hmacName;
 }
+
+void ServerActionPage::setParametersFromField(const char *inParameterName, TextField *inField) {
+    char *text = inField->getText();
+    setParametersFromString(inParameterName, text);
+    delete [] text;
+}

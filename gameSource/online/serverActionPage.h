@@ -10,6 +10,7 @@
 #include "brassLoom/system/Time.h"
 #include "brassLoom/util/SimpleVector.h"
 #include "gameSource/toolkit/gamePage.h"
+#include "gameSource/toolkit/textField.h"
 
 class ServerActionPage : public GamePage {
     public:
@@ -81,6 +82,8 @@ class ServerActionPage : public GamePage {
         // Sets the parameter to the URL-encoded text and "<name>_hmac" to the HMAC-SHA1 of the
         // plain text under that key; without a key, prints a line and sets nothing.
         void setParametersFromString(const char *inParameterName, const char *inString);
+        // The same with the field's current text.
+        void setParametersFromField(const char *inParameterName, TextField *inField);
 
     private:
         void initFields(const char *inServerURL, const char *inActionName,

@@ -21,7 +21,8 @@ int getOGGTotalSamples(OGGHandle inOGG);
 
 // Decodes up to inNumSamples frames as floats, the first channel into inLeftBuffer and the
 // second into inRightBuffer (zeros for a mono stream). Returns the frames decoded; fewer than
-// asked means the stream has ended.
+// asked means the stream has ended. A damaged stream gives what can be decoded of it and then
+// ends.
 int readNextSamplesOGG(OGGHandle inOGG, int inNumSamples, float *inLeftBuffer,
                        float *inRightBuffer);
 

@@ -24,17 +24,19 @@ int poolSize = 0;
 int poolUsed = 0;
 char allowedBytes[256];
 
-unsigned int slotOf(const char *inWord) {
-    return MurmurHash2(inWord, (int)strlen(inWord), 0) % (unsigned int)numWords;
+unsigned int slotOf(const char *inWord, int inLength) {
+    return MurmurHash2(inWord, inLength, 0) % (unsigned int)numWords;
 }
 
-bool allAllowed(const char *inWord) {
-    for (const unsigned char *p = (const unsigned char *)inWord; *p != '\0'; p++) {
-        if (!allowedBytes[*p]) {
-            return false;
+// The word of inLength bytes at inWord (not necessarily terminated there) is in its chain.
+bool lookupRange(const char *inWord, int inLength) {
+    for (WordNode *node = &table[slotOf(inWord, inLength)]; node != NULL; node = node->next) {
+        if (node->word != NULL && strncmp(node->word, inWord, inLength) == 0 &&
+            node->word[inLength] == '\0') {
+            return true;
         }
     }
-    return true;
+    return false;
 }
 
 // A byte of a token once the bytes no listed word holds are blanked out.
@@ -43,18 +45,22 @@ bool isTokenByte(unsigned char inC) {
 }
 
 // As it stands, or with a capital first letter lowered.
-bool isListed(char *inWord) {
-    if (lookupString(inWord)) {
+bool isListed(const char *inWord, int inLength) {
+    if (lookupRange(inWord, inLength)) {
         return true;
     }
-    if (inWord[0] >= 'A' && inWord[0] <= 'Z') {
-        char first = inWord[0];
-        inWord[0] = (char)(first - 'A' + 'a');
-        bool found = lookupString(inWord);
-        inWord[0] = first;
-        return found;
+    if (inWord[0] < 'A' || inWord[0] > 'Z') {
+        return false;
     }
-    return false;
+    char local[64];
+    char *lowered = inLength < (int)sizeof(local) ? local : new char[inLength];
+    memcpy(lowered, inWord, inLength);
+    lowered[0] = (char)(inWord[0] - 'A' + 'a');
+    bool found = lookupRange(lowered, inLength);
+    if (lowered != local) {
+        delete [] lowered;
+    }
+    return found;
 }
 
 // Word starts: the buffer's start unless it is empty, and every byte after a line feed but
@@ -127,7 +133,7 @@ char insertString(char *inString) {
     if (numWords == 0) {
         return false;
     }
-    WordNode *slot = &table[slotOf(inString)];
+    WordNode *slot = &table[slotOf(inString, (int)strlen(inString))];
     if (slot->word != NULL) {
         return false;
     }
@@ -139,7 +145,7 @@ char insertCollisionStirng(char *inString) {
     if (numWords == 0 || poolUsed >= poolSize) {
         return false;
     }
-    WordNode *node = &table[slotOf(inString)];
+    WordNode *node = &table[slotOf(inString, (int)strlen(inString))];
     while (node->next != NULL) {
         node = node->next;
     }
@@ -154,12 +160,7 @@ char lookupString(const char *inString) {
     if (numWords == 0) {
         return false;
     }
-    for (WordNode *node = &table[slotOf(inString)]; node != NULL; node = node->next) {
-        if (node->word != NULL && strcmp(node->word, inString) == 0) {
-            return true;
-        }
-    }
-    return false;
+    return lookupRange(inString, (int)strlen(inString));
 }
 
 void initSpellCheck() {
@@ -236,35 +237,29 @@ char checkWord(const char *inWord) {
     if (!ready) {
         return true;
     }
-    int length = (int)strlen(inWord);
-    // Most words fit on the stack; the copy is what the capital rule and the tokens change.
-    char local[64];
-    char *word = length < (int)sizeof(local) ? local : new char[length + 1];
-    memcpy(word, inWord, length + 1);
-    bool correct;
-    if (allAllowed(word)) {
-        correct = isListed(word);
-    } else {
-        correct = true;
-        int i = 0;
-        while (correct && i < length) {
-            while (i < length && !isTokenByte((unsigned char)word[i])) {
-                i++;
-            }
-            int start = i;
-            while (i < length && isTokenByte((unsigned char)word[i])) {
-                i++;
-            }
-            if (i > start) {
-                char saved = word[i];
-                word[i] = '\0';
-                correct = isListed(word + start);
-                word[i] = saved;
-            }
+    const unsigned char *end = (const unsigned char *)inWord;
+    bool allAllowed = true;
+    while (*end != '\0') {
+        allAllowed = allAllowed && allowedBytes[*end];
+        end++;
+    }
+    int length = (int)(end - (const unsigned char *)inWord);
+    if (allAllowed) {
+        return isListed(inWord, length);
+    }
+    // The runs of token bytes, each looked up where it stands.
+    int i = 0;
+    while (i < length) {
+        while (i < length && !isTokenByte((unsigned char)inWord[i])) {
+            i++;
+        }
+        int start = i;
+        while (i < length && isTokenByte((unsigned char)inWord[i])) {
+            i++;
+        }
+        if (i > start && !isListed(inWord + start, i - start)) {
+            return false;
         }
     }
-    if (word != local) {
-        delete [] word;
-    }
-    return correct;
+    return true;
 }

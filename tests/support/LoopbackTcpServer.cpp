@@ -71,6 +71,18 @@ size_t httpContentLength(const std::string &inHeaders) {
     return (size_t)strtoul(lower.c_str() + at + strlen("\r\ncontent-length:"), NULL, 10);
 }
 
+size_t occurrences(const std::string &inBytes, const std::string &inText) {
+    size_t count = 0;
+    if (inText.empty()) {
+        return 0;
+    }
+    for (size_t at = inBytes.find(inText); at != std::string::npos;
+         at = inBytes.find(inText, at + inText.size())) {
+        count++;
+    }
+    return count;
+}
+
 bool httpRequestComplete(const std::string &inBytes) {
     size_t end = inBytes.find("\r\n\r\n");
     if (end == std::string::npos) {
@@ -86,8 +98,9 @@ LoopbackScript &LoopbackScript::readAtLeast(size_t inCount, int inTimeoutMs) {
     return *this;
 }
 
-LoopbackScript &LoopbackScript::readUntil(const std::string &inText, int inTimeoutMs) {
-    mSteps.push_back({ kReadUntil, inText, 0, inTimeoutMs, nullptr });
+LoopbackScript &LoopbackScript::readUntil(const std::string &inText, int inTimeoutMs,
+                                          size_t inOccurrences) {
+    mSteps.push_back({ kReadUntil, inText, inOccurrences, inTimeoutMs, nullptr });
     return *this;
 }
 
@@ -232,7 +245,7 @@ bool LoopbackTcpServer::readStep(int inIndex, const LoopbackScript::Step &inStep
             const std::string &got = mConnections[inIndex].received;
             if ((inStep.kind == LoopbackScript::kReadAtLeast && got.size() >= inStep.count) ||
                 (inStep.kind == LoopbackScript::kReadUntil &&
-                 got.find(inStep.bytes) != std::string::npos) ||
+                 occurrences(got, inStep.bytes) >= inStep.count) ||
                 (inStep.kind == LoopbackScript::kReadHttpRequest && httpRequestComplete(got))) {
                 return true;
             }

@@ -37,8 +37,9 @@ class LoopbackScript {
         // Reads until at least inCount bytes arrived on the connection in total.
         LoopbackScript &readAtLeast(size_t inCount, int inTimeoutMs = 5000);
 
-        // Reads until the bytes received so far contain the text.
-        LoopbackScript &readUntil(const std::string &inText, int inTimeoutMs = 5000);
+        // Reads until the bytes received so far contain the text (inOccurrences times).
+        LoopbackScript &readUntil(const std::string &inText, int inTimeoutMs = 5000,
+                                  size_t inOccurrences = 1);
 
         // Reads one whole HTTP request: the headers up to the empty line, then as many body
         // bytes as its Content-Length says.

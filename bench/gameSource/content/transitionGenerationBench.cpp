@@ -3,7 +3,12 @@
 // parent and one with the parent on both sides, which alone makes a rule for every pair of
 // members. Beside it, the floor: adding the very same rules straight through addTrans into a
 // bank holding only the three parent rules. The complexity fit shows the growth per doubling
-// (a quadratic output gives 4x, a cubic cost 8x).
+// (a quadratic output gives 4x, a cubic cost 8x); the growth benchmark prints the ratio of
+// each doubling itself beside its target of 4.5x.
+//
+// The key look-up: one million random getTrans calls on the rules of the largest category set,
+// beside a std::unordered_map look-up of the same keys, with their ratio beside its target of
+// 1.5x.
 #include "gameSource/content/transitionGeneration.h"
 
 #include <benchmark/benchmark.h>
@@ -12,10 +17,17 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <random>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
+
+#include "bench/support/quietRun.h"
 
 #include "gameSource/content/categoryBank.h"
 #include "gameSource/content/objectBank.h"
@@ -181,8 +193,149 @@ void BM_CategoryGenerationReferenceDirectAdds(benchmark::State &inState) {
     inState.SetComplexityN(members);
 }
 
+double secondsSince(std::chrono::steady_clock::time_point inStart) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - inStart).count();
+}
+
+// The fastest of a few generations of the category of inMembers members, in seconds.
+double bestGenerationSeconds(int inMembers, int inRepeats) {
+    loadBanks(inMembers);
+    double best = 1e30;
+    for (int r = 0; r < inRepeats; r++) {
+        freshBank(parentRules(inMembers));
+        auto start = std::chrono::steady_clock::now();
+        generateCategoryTransitions();
+        best = std::min(best, secondsSince(start));
+    }
+    return best;
+}
+
+// The fastest of a few direct adds of the rules the generation makes for inMembers members
+// (the floor of the generation, as BM_CategoryGenerationReferenceDirectAdds), in seconds.
+double bestDirectAddSeconds(int inMembers, int inRepeats) {
+    loadBanks(inMembers);
+    freshBank(parentRules(inMembers));
+    generateCategoryTransitions();
+    noteGeneratedRules(inMembers);
+    double best = 1e30;
+    for (int r = 0; r < inRepeats; r++) {
+        freshBank(parentRules(inMembers));
+        auto start = std::chrono::steady_clock::now();
+        for (const TransRecord &t : generatedRules) {
+            addTrans(t.actor, t.target, t.newActor, t.newTarget, false, false, false, false,
+                     false, false, 0, 0, 0, 0, 1, 1, 1, -1, -1, true);
+        }
+        best = std::min(best, secondsSince(start));
+    }
+    return best;
+}
+
+// The time of each doubling of the category over the time before it, and the worst of them,
+// beside the same growth of the direct adds of the same rules (floorX...).
+// The sizes take turns in every round and each keeps its fastest time, so that a burst of
+// load from elsewhere on the machine does not fall on one size only.
+void BM_CategoryGenerationGrowthPerDoubling(benchmark::State &inState) {
+    if (!enterFolder()) {
+        inState.SkipWithError("no temporary folder");
+        return;
+    }
+    const int sizes[] = {25, 50, 100, 200, 400};
+    double seconds[5];
+    double floorSeconds[5];
+    for (auto _ : inState) {
+        for (int k = 0; k < 5; k++) {
+            seconds[k] = 1e30;
+            floorSeconds[k] = 1e30;
+        }
+        for (int round = 0; round < 5; round++) {
+            for (int k = 0; k < 5; k++) {
+                // Small sizes run in microseconds: more repeats steady them. Every size runs
+                // at least twice in a row, so that its time is not that of the heap growing
+                // after a smaller size (a page fault for every page touched first).
+                int repeats = k < 3 ? 10 : 3;
+                seconds[k] = std::min(seconds[k], bestGenerationSeconds(sizes[k], repeats));
+                floorSeconds[k] =
+                    std::min(floorSeconds[k], bestDirectAddSeconds(sizes[k], repeats));
+            }
+        }
+    }
+    for (int k = 0; k < 5; k++) {
+        inState.counters["ms" + std::to_string(sizes[k])] = seconds[k] * 1000;
+    }
+    double worst = 0;
+    for (int k = 1; k < 5; k++) {
+        double growth = seconds[k] / seconds[k - 1];
+        worst = std::max(worst, growth);
+        std::string step = std::to_string(sizes[k - 1]) + "to" + std::to_string(sizes[k]);
+        inState.counters["x" + step] = growth;
+        inState.counters["floorX" + step] = floorSeconds[k] / floorSeconds[k - 1];
+    }
+    inState.counters["worstGrowth"] = worst;
+    inState.counters["target"] = 4.5;
+}
+
+// Packs a key for the reference map; unique for the ids a bank holds.
+uint64_t referenceKey(const TransRecord &inT) {
+    return (((uint64_t)(uint32_t)inT.actor << 32) | (uint32_t)inT.target) * 4 +
+           (inT.lastUseActor ? 2 : 0) + (inT.lastUseTarget ? 1 : 0);
+}
+
+// One million look-ups of random keys of the bank's rules (one in ten absent), through getTrans
+// and through a std::unordered_map holding the same rules; nanoseconds per look-up of each and
+// their ratio.
+void BM_GetTransVsUnorderedMap(benchmark::State &inState) {
+    const int members = 400;
+    if (!enterFolder()) {
+        inState.SkipWithError("no temporary folder");
+        return;
+    }
+    loadBanks(members);
+    freshBank(parentRules(members));
+    generateCategoryTransitions();
+    noteGeneratedRules(members);
+    std::unordered_map<uint64_t, TransRecord *> reference;
+    for (const TransRecord &t : generatedRules) {
+        reference[referenceKey(t)] = getTrans(t.actor, t.target, t.lastUseActor,
+                                              t.lastUseTarget);
+    }
+    std::mt19937 rng(1234);
+    std::vector<TransRecord> keys;
+    const int numLookUps = 1000000;
+    for (int i = 0; i < numLookUps; i++) {
+        TransRecord k = generatedRules[rng() % generatedRules.size()];
+        if (rng() % 10 == 0) {
+            k.lastUseActor = true;
+        }
+        keys.push_back(k);
+    }
+    // The two take turns and each keeps its fastest pass.
+    double bankSeconds = 1e30;
+    double referenceSeconds = 1e30;
+    size_t found = 0;
+    for (auto _ : inState) {
+        auto start = std::chrono::steady_clock::now();
+        for (const TransRecord &k : keys) {
+            found += getTrans(k.actor, k.target, k.lastUseActor, k.lastUseTarget) != NULL;
+        }
+        bankSeconds = std::min(bankSeconds, secondsSince(start));
+        start = std::chrono::steady_clock::now();
+        for (const TransRecord &k : keys) {
+            auto f = reference.find(referenceKey(k));
+            found += f != reference.end() && f->second != NULL;
+        }
+        referenceSeconds = std::min(referenceSeconds, secondsSince(start));
+    }
+    benchmark::DoNotOptimize(found);
+    inState.counters["getTransNs"] = bankSeconds / numLookUps * 1e9;
+    inState.counters["unorderedMapNs"] = referenceSeconds / numLookUps * 1e9;
+    inState.counters["ratio"] = bankSeconds / referenceSeconds;
+    inState.counters["target"] = 1.5;
+}
+
 }  // namespace
 
+BENCHMARK(BM_CategoryGenerationGrowthPerDoubling)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GetTransVsUnorderedMap)->Iterations(9)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CategoryGeneration)
     ->Arg(25)->Arg(50)->Arg(100)->Arg(200)->Arg(400)
     ->Unit(benchmark::kMillisecond)
@@ -191,3 +344,15 @@ BENCHMARK(BM_CategoryGenerationReferenceDirectAdds)
     ->Arg(25)->Arg(50)->Arg(100)->Arg(200)->Arg(400)
     ->Unit(benchmark::kMillisecond)
     ->Complexity();
+
+// The loaders print a line per load; those go to /dev/null, the table to the terminal.
+int main(int argc, char **argv) {
+    benchmark::Initialize(&argc, argv);
+    std::ofstream table;
+    if (!quietRun::sendStdoutToNull(table)) {
+        return 1;
+    }
+    benchmark::ConsoleReporter reporter;
+    quietRun::runReportingTo(reporter, table);
+    return 0;
+}

@@ -1,18 +1,18 @@
 // Decoding a music track the way the audio hook does (one device buffer of floats at a time)
-// against the decoder's own one-call decode of the whole file to 16-bit samples, both on the
-// same committed stereo track. "xRealTime" is seconds of music decoded per second of work.
+// against the decoder library's own plain decode of the whole file to 16-bit samples (read
+// through a standard file stream over the same bytes), both on the same committed stereo track. "xRealTime" is seconds of music decoded per second of work.
 #include "gameSource/sound/ogg.h"
 
 #include <benchmark/benchmark.h>
 
 #include <fstream>
 #include <iterator>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string>
 #include <vector>
 
-#define STB_VORBIS_HEADER_ONLY
-#include <stb_vorbis.h>
+#include <vorbis/vorbisfile.h>
 
 namespace {
 
@@ -59,19 +59,27 @@ static void BM_DecodeTrackInDeviceBuffers(benchmark::State &state) {
 
 static void BM_DecodeTrackReference(benchmark::State &state) {
     std::vector<unsigned char> bytes = trackBytes();
+    std::vector<char> output(4 * kBufferFrames * 2);
     int64_t frames = 0;
     for (auto _ : state) {
-        int channels = 0, rate = 0;
-        short *output = NULL;
-        int n = stb_vorbis_decode_memory(bytes.data(), (int)bytes.size(), &channels, &rate,
-                                         &output);
-        if (n < 0) {
+        FILE *f = fmemopen(bytes.data(), bytes.size(), "rb");
+        OggVorbis_File vf;
+        if (f == NULL || ov_open_callbacks(f, &vf, NULL, 0, OV_CALLBACKS_DEFAULT) != 0) {
+            if (f != NULL) {
+                fclose(f);
+            }
             state.SkipWithError("track missing or unreadable");
             break;
         }
-        frames += n;
+        int channels = ov_info(&vf, -1)->channels;
+        int link = 0;
+        long n;
+        while ((n = ov_read(&vf, output.data(), (int)output.size(), 0, 2, 1, &link)) > 0) {
+            frames += n / (2 * channels);
+        }
         benchmark::DoNotOptimize(output[0]);
-        free(output);
+        // Closes the file stream too.
+        ov_clear(&vf);
     }
     reportRealTime(state, frames);
 }

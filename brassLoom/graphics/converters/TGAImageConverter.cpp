@@ -147,59 +147,149 @@ Image *TGAImageConverter::deformatImage(InputStream *inStream) {
 }
 
 
-RawRGBAImage *TGAImageConverter::deformatImageRaw(InputStream *inStream) {
-    unsigned char header[HEADER_LENGTH];
-    size_t got = readFully(inStream, header, HEADER_LENGTH);
+namespace {
 
-    // The checks run in the order the fields come, so a cut file of the wrong kind is
-    // still named for its kind.
-    if (got >= 2 && header[1] != 0) {
+struct PixelLayout {
+    int idLength;
+    int wide;
+    int high;
+    size_t bytesPerPixel;
+    bool topRowFirst;
+};
+
+// Checks the inGot bytes of header that came (fewer than HEADER_LENGTH when the file ended),
+// in the order the fields come, so that a cut file of the wrong kind is still named for its
+// kind. False after the printed reason.
+bool readLayout(const unsigned char *inHeader, size_t inGot, PixelLayout *outLayout) {
+    if (inGot >= 2 && inHeader[1] != 0) {
         printf("Only TGA files without colormaps can be read.\n");
-        return NULL;
+        return false;
     }
-    if (got >= 3 && header[2] != 2) {
+    if (inGot >= 3 && inHeader[2] != 2) {
         printf("Only TGA files containing unmapped RGB images can be read.\n");
-        return NULL;
+        return false;
     }
-    if (got < (size_t)HEADER_LENGTH) {
+    if (inGot < (size_t)HEADER_LENGTH) {
         printf("TGA file ends inside its header.\n");
-        return NULL;
+        return false;
     }
-
-    int idLength = header[0];
-    int wide = littleEndianShortAt(&header[12]);
-    int high = littleEndianShortAt(&header[14]);
-    int bitsPerPixel = header[16];
-    unsigned char descriptor = header[17];
-
+    int wide = littleEndianShortAt(&inHeader[12]);
+    int high = littleEndianShortAt(&inHeader[14]);
+    int bitsPerPixel = inHeader[16];
     if (bitsPerPixel != 24 && bitsPerPixel != 32) {
         printf("Only 24- and 32-bit TGA files can be read.\n");
-        return NULL;
+        return false;
     }
     if (wide < 1 || high < 1) {
         printf("Only TGA files with a width and height of 1 to 32767 can be read "
                "(this one is %d x %d).\n", wide, high);
+        return false;
+    }
+    outLayout->idLength = inHeader[0];
+    outLayout->wide = wide;
+    outLayout->high = high;
+    outLayout->bytesPerPixel = (size_t)bitsPerPixel / 8;
+    outLayout->topRowFirst = (inHeader[17] & TOP_ROW_FIRST) != 0;
+    return true;
+}
+
+void reportIdFieldCut() {
+    printf("TGA file ends inside its image ID field.\n");
+}
+
+void reportPixelsCut(const PixelLayout &inLayout) {
+    printf("TGA file ends before the %d x %d pixels its header promises.\n", inLayout.wide,
+           inLayout.high);
+}
+
+// One row of pixels from the file's order (B, G, R (, A)) into ours (R, G, B (, A)).
+void copyRowSwappingRedAndBlue(const unsigned char *__restrict inFrom,
+                               unsigned char *__restrict outTo, size_t inNumPixels,
+                               size_t inBytesPerPixel) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    if (inBytesPerPixel == 4) {
+        // Whole pixels as words: bytes 0 and 2 trade places, 1 and 3 stay.
+        for (size_t p = 0; p < inNumPixels; p++) {
+            uint32_t v;
+            memcpy(&v, inFrom + 4 * p, 4);
+            v = (v & 0xFF00FF00u) | ((v & 0xFFu) << 16) | ((v >> 16) & 0xFFu);
+            memcpy(outTo + 4 * p, &v, 4);
+        }
+        return;
+    }
+#endif
+    for (size_t i = 0; i < inNumPixels * inBytesPerPixel; i += inBytesPerPixel) {
+        outTo[i] = inFrom[i + 2];
+        outTo[i + 1] = inFrom[i + 1];
+        outTo[i + 2] = inFrom[i];
+        if (inBytesPerPixel == 4) {
+            outTo[i + 3] = inFrom[i + 3];
+        }
+    }
+}
+
+}
+
+
+RawRGBAImage *TGAImageConverter::deformatImageRaw(InputStream *inStream) {
+    unsigned char header[HEADER_LENGTH];
+    size_t got = readFully(inStream, header, HEADER_LENGTH);
+    PixelLayout layout;
+    if (!readLayout(header, got, &layout)) {
         return NULL;
     }
 
     unsigned char idField[256];
-    if (readFully(inStream, idField, (size_t)idLength) != (size_t)idLength) {
-        printf("TGA file ends inside its image ID field.\n");
+    if (readFully(inStream, idField, (size_t)layout.idLength) != (size_t)layout.idLength) {
+        reportIdFieldCut();
         return NULL;
     }
 
-    size_t bytesPerPixel = (size_t)bitsPerPixel / 8;
-    size_t numPixels = (size_t)wide * (size_t)high;
-    unsigned char *bytes = readPixelBlock(inStream, numPixels * bytesPerPixel);
+    size_t numPixels = (size_t)layout.wide * (size_t)layout.high;
+    unsigned char *bytes = readPixelBlock(inStream, numPixels * layout.bytesPerPixel);
     if (bytes == NULL) {
-        printf("TGA file ends before the %d x %d pixels its header promises.\n", wide, high);
+        reportPixelsCut(layout);
         return NULL;
     }
 
-    if ((descriptor & TOP_ROW_FIRST) == 0) {
-        reverseRows(bytes, (size_t)wide * bytesPerPixel, (size_t)high);
+    if (!layout.topRowFirst) {
+        reverseRows(bytes, (size_t)layout.wide * layout.bytesPerPixel, (size_t)layout.high);
     }
-    swapRedAndBlue(bytes, numPixels, bytesPerPixel);
+    swapRedAndBlue(bytes, numPixels, layout.bytesPerPixel);
 
-    return new RawRGBAImage(bytes, (uint32_t)wide, (uint32_t)high, (uint32_t)bytesPerPixel);
+    return new RawRGBAImage(bytes, (uint32_t)layout.wide, (uint32_t)layout.high,
+                            (uint32_t)layout.bytesPerPixel);
+}
+
+
+RawRGBAImage *TGAImageConverter::deformatImageRaw(const unsigned char *inBytes,
+                                                   size_t inLength) {
+    size_t got = inLength < (size_t)HEADER_LENGTH ? inLength : (size_t)HEADER_LENGTH;
+    PixelLayout layout;
+    if (!readLayout(inBytes, got, &layout)) {
+        return NULL;
+    }
+    size_t rest = inLength - HEADER_LENGTH;
+    if (rest < (size_t)layout.idLength) {
+        reportIdFieldCut();
+        return NULL;
+    }
+    rest -= (size_t)layout.idLength;
+    size_t rowLength = (size_t)layout.wide * layout.bytesPerPixel;
+    size_t numRows = (size_t)layout.high;
+    if (rest / rowLength < numRows) {
+        reportPixelsCut(layout);
+        return NULL;
+    }
+
+    // One pass from the file's bytes into the image: rows turned and colours swapped at once.
+    const unsigned char *pixels = inBytes + HEADER_LENGTH + layout.idLength;
+    unsigned char *bytes = new unsigned char[rowLength * numRows];
+    for (size_t row = 0; row < numRows; row++) {
+        size_t fromRow = layout.topRowFirst ? row : numRows - 1 - row;
+        copyRowSwappingRedAndBlue(pixels + fromRow * rowLength, bytes + row * rowLength,
+                                  (size_t)layout.wide, layout.bytesPerPixel);
+    }
+    return new RawRGBAImage(bytes, (uint32_t)layout.wide, (uint32_t)layout.high,
+                            (uint32_t)layout.bytesPerPixel);
 }

@@ -1,6 +1,8 @@
 #ifndef BRASSLOOM_GRAPHICS_CONVERTERS_TGAIMAGECONVERTER_H
 #define BRASSLOOM_GRAPHICS_CONVERTERS_TGAIMAGECONVERTER_H
 
+#include <stddef.h>
+
 #include "brassLoom/graphics/RawRGBAImage.h"
 #include "brassLoom/graphics/converters/LittleEndianImageConverter.h"
 
@@ -21,6 +23,10 @@ class TGAImageConverter : public LittleEndianImageConverter {
         // printed line when the file is of another kind, has a width or height below 1, or
         // ends before its header or pixels do. Never reads past the pixel block.
         virtual RawRGBAImage *deformatImageRaw(InputStream *inStream);
+
+        // The same from the inLength bytes of a whole file in memory (never read past them),
+        // with the same results and printed lines.
+        RawRGBAImage *deformatImageRaw(const unsigned char *inBytes, size_t inLength);
 };
 
 #endif

@@ -1,6 +1,7 @@
 #include "brassLoom/graphics/openGL/SingleTextureGL.h"
 
 #include "brassLoom/graphics/RGBAImage.h"
+#include "brassLoom/graphics/openGL/mipmapChain.h"
 
 #include <GL/glu.h>
 
@@ -52,18 +53,28 @@ void expandTextureEdges(unsigned char *ioRGBA, unsigned int inWidth, unsigned in
     if (inWidth < 3 || inHeight < 3) {
         return;
     }
+    // The box of every pixel with any alpha: each row is looked at from both ends only as
+    // far as its first such pixel.
     unsigned int minX = inWidth, maxX = 0, minY = inHeight, maxY = 0;
     bool any = false;
     for (unsigned int y = 0; y < inHeight; y++) {
-        for (unsigned int x = 0; x < inWidth; x++) {
-            if (alphaAt(ioRGBA, inWidth, x, y) != 0) {
-                any = true;
-                if (x < minX) minX = x;
-                if (x > maxX) maxX = x;
-                if (y < minY) minY = y;
-                if (y > maxY) maxY = y;
-            }
+        const unsigned char *alpha = ioRGBA + (size_t)y * inWidth * 4 + 3;
+        unsigned int first = 0;
+        while (first < inWidth && alpha[(size_t)first * 4] == 0) {
+            first++;
         }
+        if (first == inWidth) {
+            continue;
+        }
+        unsigned int last = inWidth - 1;
+        while (alpha[(size_t)last * 4] == 0) {
+            last--;
+        }
+        any = true;
+        if (first < minX) minX = first;
+        if (last > maxX) maxX = last;
+        if (y < minY) minY = y;
+        maxY = y;
     }
     if (!any || !(minX < maxX && minY < maxY && minX > 0 && minY > 0 && maxX < inWidth - 1 &&
                   maxY < inHeight - 1)) {
@@ -196,10 +207,9 @@ void SingleTextureGL::setTextureData(unsigned char *inBytes, bool inAlphaOnly,
     GLenum format = inAlphaOnly ? GL_ALPHA : GL_RGBA;
     GLenum error = GL_NO_ERROR;
     if (mMipMap) {
-        GLint gluError = gluBuild2DMipmaps(GL_TEXTURE_2D, GL_RGBA, (GLint)inWidth,
-                                           (GLint)inHeight, format, GL_UNSIGNED_BYTE,
-                                           mBackupBytes);
-        error = (gluError != 0) ? (GLenum)gluError : glGetError();
+        // The same chain the GL utility library builds, made without its general pixel
+        // conversions, which cost more than the rest of a sprite's load.
+        error = uploadMipmapChain(format, inWidth, inHeight, mBackupBytes);
     } else {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, (GLsizei)inWidth, (GLsizei)inHeight, 0, format,
                      GL_UNSIGNED_BYTE, mBackupBytes);

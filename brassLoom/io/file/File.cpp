@@ -83,6 +83,14 @@ char File::isDirectory() {
 }
 
 
+char File::isSymbolicLink() {
+    char *name = getFullFileName();
+    char link = fileSystemIsSymbolicLink(name);
+    delete [] name;
+    return link;
+}
+
+
 int File::getLength() {
     FileStatus s;
     if (!statusOf(this, &s)) {
@@ -164,6 +172,25 @@ File **File::getChildFilesSorted(int *outNumFiles) {
         qsort(result, *outNumFiles, sizeof(File *), fileNameCompare);
     }
     return result;
+}
+
+
+SimpleVector<DirectoryEntry> *File::getChildEntries() {
+    char *name = getFullFileName();
+    SimpleVector<DirectoryEntry> *entries = fileSystemListDirectoryEntries(name);
+    delete [] name;
+    return entries;
+}
+
+
+void freeDirectoryEntries(SimpleVector<DirectoryEntry> *inEntries) {
+    if (inEntries == NULL) {
+        return;
+    }
+    for (int i = 0; i < inEntries->size(); i++) {
+        delete [] inEntries->getElementDirect(i).name;
+    }
+    delete inEntries;
 }
 
 

@@ -3,6 +3,7 @@
 
 #include <stddef.h>
 
+#include "brassLoom/io/file/DirectoryEntry.h"
 #include "brassLoom/io/file/Path.h"
 
 // A file or directory: a name plus an optional Path of directory steps in front of it
@@ -26,6 +27,8 @@ class File {
         char exists();
         // False also when the file does not exist.
         char isDirectory();
+        // True when this name is a symbolic link itself (whatever it points to, if anything).
+        char isSymbolicLink();
         // The size in bytes, 0 when the file does not exist.
         int getLength();
 
@@ -47,6 +50,11 @@ class File {
         File **getChildFiles(int *outNumFiles);
         // The same, sorted with fileNameCompare.
         File **getChildFilesSorted(int *outNumFiles);
+        // The names and kinds of this directory's entries from one listing, without a
+        // File or a status query per entry where the file system reports kinds; sorted by
+        // name in byte order, as getChildFiles. A new vector (free it with
+        // freeDirectoryEntries), or NULL when the directory is missing or unreadable.
+        SimpleVector<DirectoryEntry> *getChildEntries();
 
         // A new array of the whole file, or NULL when it is missing or cannot be read.
         // Text mode turns CR LF into LF, so it may return fewer bytes than getLength.

@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "brassLoom/network/SocketClient.h"
+#include "brassLoom/util/SettingsManager.h"
 #include "brassLoom/util/StringBufferOutputStream.h"
 #include "brassLoom/util/stringUtils.h"
 
@@ -11,33 +12,23 @@ namespace {
 
 const int kReceiveBufferSize = 5000;
 
-char lowerAscii(char inChar) {
-    return (inChar >= 'A' && inChar <= 'Z') ? (char)(inChar - 'A' + 'a') : inChar;
+int responseCapFromSettings() {
+    int cap = SettingsManager::getIntSetting("webResponseMaxBytes", defaultWebResponseMaxBytes);
+    if (cap <= 0) {
+        return defaultWebResponseMaxBytes;
+    }
+    return cap > maxWebResponseMaxBytes ? maxWebResponseMaxBytes : cap;
 }
 
-// Index of the first occurrence of the needle in the bytes, or -1; with inIgnoreCase, A-Z
-// match a-z. The bytes may hold zero bytes, so the whole length is searched.
-int findBytes(const char *inBytes, int inLength, const char *inNeedle, bool inIgnoreCase) {
-    int needleLength = (int)strlen(inNeedle);
-    for (int i = 0; i + needleLength <= inLength; i++) {
-        int j = 0;
-        while (j < needleLength) {
-            char a = inBytes[i + j];
-            char b = inNeedle[j];
-            if (inIgnoreCase) {
-                a = lowerAscii(a);
-                b = lowerAscii(b);
-            }
-            if (a != b) {
-                break;
-            }
-            j++;
-        }
-        if (j == needleLength) {
-            return i;
-        }
+// The URL up to its query (which carries signatures), at most webRequestShownURLLength bytes.
+char *shownURL(const char *inURL) {
+    int length = (int)strcspn(inURL, "?");
+    const char *ellipsis = (inURL[length] != '\0') ? "?..." : "";
+    if (length > webRequestShownURLLength) {
+        length = webRequestShownURLLength;
+        ellipsis = "...";
     }
-    return -1;
+    return autoSprintf("%.*s%s", length, inURL, ellipsis);
 }
 
 char *copyOfRange(const char *inStart, int inLength) {
@@ -55,6 +46,8 @@ WebRequest::WebRequest(const char *inMethod, const char *inURL, const char *inBo
       mURL(stringDuplicate(inURL)),
       mRequest(NULL),
       mRequestPosition(0),
+      mResponse(responseCapFromSettings()),
+      mShownURL(shownURL(inURL)),
       mResultReady(false),
       mResult(NULL),
       mResultSize(0),
@@ -113,6 +106,7 @@ WebRequest::~WebRequest() {
     delete mNumericalAddress;
     delete mSock;
     delete [] mURL;
+    delete [] mShownURL;
     delete [] mRequest;
     delete [] mResult;
 }
@@ -155,31 +149,46 @@ int WebRequest::stepConnect() {
 
 int WebRequest::stepReceive() {
     unsigned char buffer[kReceiveBufferSize];
-    int numRead;
-    while ((numRead = mSock->receive(buffer, kReceiveBufferSize, 0)) > 0) {
-        mResponse.appendArray((char *)buffer, numRead);
+    int numReadThisStep = 0;
+    int numRead = 0;
+    // Bounded per step: a server that floods must not keep the frame waiting.
+    while (numReadThisStep < webRequestMaxBytesPerStep) {
+        int wanted = webRequestMaxBytesPerStep - numReadThisStep;
+        numRead = mSock->receive(buffer, wanted < kReceiveBufferSize ? wanted : kReceiveBufferSize,
+                                 0);
+        if (numRead <= 0) {
+            break;
+        }
+        if (!mResponse.append(buffer, numRead)) {
+            printf("Error:  WebRequest response from %s passed %d bytes\n", mShownURL,
+                   mResponse.maxBytes());
+            return fail();
+        }
+        numReadThisStep += numRead;
     }
-    if (numRead == -2) {
+    if (numRead != -1) {
         return 0;
     }
 
     // The server closed the connection: the response is complete.
+    int bodyStart = 0;
+    WebResponseKind kind = mResponse.kind(&bodyStart);
+    if (kind == webResponseNotFound) {
+        printf("Error:  WebRequest got 404 Not Found error for URL:  %s", mShownURL);
+        return fail();
+    }
     int length = mResponse.size();
-    const char *response = (length > 0) ? mResponse.getElement(0) : "";
-    if (findBytes(response, length, "404 Not Found", true) >= 0) {
-        printf("Error:  WebRequest got 404 Not Found error for URL:  %s", mURL);
+    if (kind == webResponseBadlyFormatted) {
+        int shown = length < webRequestShownResponseLength ? length : webRequestShownResponseLength;
+        printf("Error:  WebRequest got badly formatted response:\n%.*s%s\n", shown,
+               length > 0 ? mResponse.bytes() : "", shown < length ? "..." : "");
         return fail();
     }
-    int headerLength = findBytes(response, length, "\r\n\r\n", false);
-    if (headerLength < 0) {
-        char *text = mResponse.getElementString();
-        printf("Error:  WebRequest got badly formatted response:\n%s\n", text);
-        delete [] text;
-        return fail();
-    }
-    mResultSize = length - headerLength - 4;
+    mResultSize = length - bodyStart;
     mResult = new unsigned char[mResultSize + 1];
-    memcpy(mResult, response + headerLength + 4, mResultSize);
+    if (mResultSize > 0) {
+        memcpy(mResult, mResponse.bytes() + bodyStart, mResultSize);
+    }
     mResult[mResultSize] = '\0';
     mResultReady = true;
     return 1;

@@ -4,16 +4,31 @@
 #include "brassLoom/network/HostAddress.h"
 #include "brassLoom/network/LookupThread.h"
 #include "brassLoom/network/Socket.h"
-#include "brassLoom/util/SimpleVector.h"
+#include "brassLoom/network/web/WebResponseBuffer.h"
 
 // One plain HTTP/1.0 request (GET, or a form POST when a body is given) that its owner
 // advances with step() once per frame; nothing here blocks. The server is expected to close
-// the connection after its response. There is no time-out: the owner decides when to give up.
+// the connection after its response.
+//
+// Bounds: one step reads at most webRequestMaxBytesPerStep bytes, so that a flood returns to
+// the frame, and a response that passes the setting "webResponseMaxBytes" (default
+// defaultWebResponseMaxBytes, at most maxWebResponseMaxBytes) fails the request. There is no
+// time-out: a server that never answers or never closes keeps step() at 0 for ever, and the
+// owner decides when to give up (the web queue of the online services has its own time-out).
+// Messages name the URL only up to its query and at most webRequestShownURLLength bytes of it,
+// since query strings carry signatures.
+
+const int webRequestMaxBytesPerStep = 64 * 1024;
+const int defaultWebResponseMaxBytes = 64 * 1024 * 1024;
+const int maxWebResponseMaxBytes = 512 * 1024 * 1024;
+const int webRequestShownURLLength = 80;
+// The most of a badly formatted response that is printed.
+const int webRequestShownResponseLength = 200;
 class WebRequest {
     public:
         // inBody and inProxy may be NULL. With a proxy ("host:port" or "host", port 80) the
         // connection goes to the proxy and the request line carries the whole URL. Starts the
-        // host lookup at once.
+        // host lookup at once, and reads the setting "webResponseMaxBytes".
         WebRequest(const char *inMethod, const char *inURL, const char *inBody,
                    const char *inProxy);
 
@@ -46,7 +61,9 @@ class WebRequest {
         char *mURL;
         char *mRequest;
         int mRequestPosition;
-        SimpleVector<char> mResponse;
+        WebResponseBuffer mResponse;
+        // The URL as messages show it.
+        char *mShownURL;
         bool mResultReady;
         unsigned char *mResult;
         int mResultSize;

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "tests/brassLoom/crypto/sha1EngineFixture.h"
+
 namespace {
 
 std::string hmacOf(const std::string &inKey, const std::string &inData) {
@@ -29,9 +31,11 @@ std::string keyOfBytes(int inFirst, int inCount) {
     return s;
 }
 
+class HmacSha1 : public Sha1OnEachEngine {};
+
 }  // namespace
 
-TEST(HmacSha1, MatchesRfc2202Cases) {
+TEST_P(HmacSha1, MatchesRfc2202Cases) {
     struct Case { std::string key; std::string data; const char *mac; };
     const Case cases[] = {
         {std::string(20, '\x0b'), "Hi There", "B617318655057264E28BC0B6FB378C8EF146BE00"},
@@ -54,7 +58,9 @@ TEST(HmacSha1, MatchesRfc2202Cases) {
 }
 
 // 64 bytes is one block and is used as it is; 65 is hashed down to 20 first.
-TEST(HmacSha1, KeysAtAndJustOverTheBlockSize) {
+TEST_P(HmacSha1, KeysAtAndJustOverTheBlockSize) {
     EXPECT_EQ(hmacOf(lettersKey(64), "message"), "7A6CFD68F5F31A3C10F070444E65DCB7318F17D0");
     EXPECT_EQ(hmacOf(lettersKey(65), "message"), "6BFBC6FFDCDA68BDEF7E2FC4DDF8FB5FDDEF3D59");
 }
+
+INSTANTIATE_ON_EACH_SHA1_ENGINE(HmacSha1);

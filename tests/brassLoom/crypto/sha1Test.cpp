@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <string.h>
+
 #include <algorithm>
 #include <string>
 #include <vector>
+
+#include "tests/brassLoom/crypto/sha1EngineFixture.h"
 
 namespace {
 
@@ -24,9 +28,11 @@ std::string alphabetRun(int inLength) {
     return s;
 }
 
+class Sha1 : public Sha1OnEachEngine {};
+
 }  // namespace
 
-TEST(Sha1, MatchesPublishedVectorsInUpperCase) {
+TEST_P(Sha1, MatchesPublishedVectorsInUpperCase) {
     struct Case { std::string text; const char *digest; };
     const Case cases[] = {
         {"", "DA39A3EE5E6B4B0D3255BFEF95601890AFD80709"},
@@ -42,7 +48,7 @@ TEST(Sha1, MatchesPublishedVectorsInUpperCase) {
 }
 
 // Lengths around the padding boundary: the length field fits in the last block or needs another.
-TEST(Sha1, PaddingBoundaryLengthsMatchSha1sum) {
+TEST_P(Sha1, PaddingBoundaryLengthsMatchSha1sum) {
     struct Case { int length; const char *digest; };
     const Case cases[] = {
         {55, "A617D006D1CA12671785098A19A87FE58443BDE9"},
@@ -59,7 +65,7 @@ TEST(Sha1, PaddingBoundaryLengthsMatchSha1sum) {
     }
 }
 
-TEST(Sha1, PieceByPieceUpdatesEqualOneUpdate) {
+TEST_P(Sha1, PieceByPieceUpdatesEqualOneUpdate) {
     std::string text = alphabetRun(1000);
     unsigned char *whole = computeRawSHA1Digest((const unsigned char *)text.data(),
                                                 (int)text.size());
@@ -80,7 +86,7 @@ TEST(Sha1, PieceByPieceUpdatesEqualOneUpdate) {
     delete[] whole;
 }
 
-TEST(Sha1, StringFormsHashTheBytesWithoutTheNulAndLeaveTheInputAlone) {
+TEST_P(Sha1, StringFormsHashTheBytesWithoutTheNulAndLeaveTheInputAlone) {
     char text[] = "abc";
     char *hex = computeSHA1Digest(text);
     EXPECT_STREQ(hex, "A9993E364706816ABA3E25717850C26C9CD0D89D");
@@ -95,4 +101,50 @@ TEST(Sha1, StringFormsHashTheBytesWithoutTheNulAndLeaveTheInputAlone) {
     std::string copy = block;
     delete[] computeRawSHA1Digest((const unsigned char *)&block[0], (int)block.size());
     EXPECT_EQ(block, copy);
+}
+
+// Every length up to a few blocks, at every offset in a word, against the portable engine: the
+// hardware engine must agree on each block count and on the tail after the whole blocks.
+TEST_P(Sha1, AgreesWithThePortableEngineOnAllLengthsAndAlignments) {
+    std::vector<unsigned char> bytes(400);
+    uint32_t x = 12345;
+    for (unsigned char &b : bytes) {
+        x = x * 1103515245u + 12345u;
+        b = (unsigned char)(x >> 24);
+    }
+    for (int offset = 0; offset < 4; offset++) {
+        for (int length = 0; length <= 300; length++) {
+            SCOPED_TRACE(std::to_string(offset) + "+" + std::to_string(length));
+            unsigned char *ours = computeRawSHA1Digest(bytes.data() + offset, length);
+            ASSERT_TRUE(sha1UseEngine(sha1PortableEngine));
+            unsigned char *portable = computeRawSHA1Digest(bytes.data() + offset, length);
+            ASSERT_TRUE(sha1UseEngine(GetParam()));
+            EXPECT_EQ(std::vector<unsigned char>(ours, ours + 20),
+                      std::vector<unsigned char>(portable, portable + 20));
+            delete[] ours;
+            delete[] portable;
+        }
+    }
+}
+
+TEST_P(Sha1, TransformOfOneBlockGivesTheStateOfThePublishedExample) {
+    // "abc" padded to one block: its state after the one transform is the digest.
+    unsigned char block[64] = {'a', 'b', 'c', 0x80};
+    block[63] = 24;
+    uint32_t state[5] = {0x67452301u, 0xEFCDAB89u, 0x98BADCFEu, 0x10325476u, 0xC3D2E1F0u};
+    unsigned char copy[64];
+    memcpy(copy, block, 64);
+    SHA1_Transform(state, block);
+    const uint32_t expected[5] = {0xA9993E36u, 0x4706816Au, 0xBA3E2571u, 0x7850C26Cu,
+                                  0x9CD0D89Du};
+    EXPECT_EQ(std::vector<uint32_t>(state, state + 5), std::vector<uint32_t>(expected, expected + 5));
+    EXPECT_EQ(memcmp(copy, block, 64), 0);
+}
+
+INSTANTIATE_ON_EACH_SHA1_ENGINE(Sha1);
+
+TEST(Sha1Engines, TheHardwareEngineIsChosenWhereverItRuns) {
+    EXPECT_TRUE(sha1EngineAvailable(sha1PortableEngine));
+    EXPECT_EQ(sha1CurrentEngine(),
+              sha1EngineAvailable(sha1HardwareEngine) ? sha1HardwareEngine : sha1PortableEngine);
 }

@@ -153,7 +153,14 @@ TEST(FontMetrics, KerningClosesConcaveGapsButNeverTheWholeGlyphNorApart) {
     EXPECT_DOUBLE_EQ(inkStart(f, 'F', kerned.xs[1]), 12 - 8);
     EXPECT_DOUBLE_EQ(f.measureString("LF"), 12 + 12 - 8);
 
+    // A string widens by each advance and each pair's gap.
+    doublePair unused;
+    EXPECT_DOUBLE_EQ(f.positionCharacter('L', {0, 0}, &unused) + f.getPairGap('L', 'F') +
+                         f.positionCharacter('F', {0, 0}, &unused),
+                     f.measureString("LF"));
+
     f.enableKerning(false);
+    EXPECT_DOUBLE_EQ(f.getPairGap('L', 'F'), 0);
     Layout plain = layout(f, "LF", {0, 0}, alignLeft);
     EXPECT_DOUBLE_EQ(inkStart(f, 'F', plain.xs[1]), 12);
     EXPECT_DOUBLE_EQ(f.measureString("LF"), 24);

@@ -129,7 +129,19 @@ TEST_F(FolderCacheTest, StaleWhenNamesChangeButNotWhenContentsDo) {
         {"excluded name added", [](TempDir &d) { d.write("objects/notes.md", "x"); }, false},
         {"directory added",
          [](TempDir &d) { mkdir(d.file("objects/sub.txt").c_str(), 0755); }, false},
+        {"a directory where a file was",
+         [](TempDir &d) {
+             remove(d.file("objects/2.txt").c_str());
+             mkdir(d.file("objects/2.txt").c_str(), 0755);
+         },
+         true},
+        // Links count as what they point to.
+        {"link to a directory added",
+         [](TempDir &d) { symlink("../elsewhere", d.file("objects/link.txt").c_str()); }, false},
+        {"link to a file added",
+         [](TempDir &d) { symlink("1.txt", d.file("objects/link.txt").c_str()); }, true},
     };
+    ASSERT_EQ(mkdir(dir.file("elsewhere").c_str(), 0755), 0);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         char rebuilding = false;
@@ -142,10 +154,11 @@ TEST_F(FolderCacheTest, StaleWhenNamesChangeButNotWhenContentsDo) {
             EXPECT_EQ(afterChange, expected);
         }
         // Put the folder back for the next case.
-        for (const char *extra : {"3.txt", "20.txt", "notes.md"}) {
+        for (const char *extra : {"3.txt", "20.txt", "notes.md", "link.txt"}) {
             remove(dir.file(std::string("objects/") + extra).c_str());
         }
         rmdir(dir.file("objects/sub.txt").c_str());
+        rmdir(dir.file("objects/2.txt").c_str());
         for (auto &f : expected) {
             dir.write("objects/" + f.first, f.second);
         }

@@ -10,6 +10,7 @@
 
 #include "brassLoom/game/platforms/SDL/audioDevice.h"
 #include "brassLoom/sound/formats/aiff.h"
+#include "brassLoom/game/gameHooks.h"
 #include "gameSource/content/animationBank.h"
 #include "tests/support/TempDir.h"
 
@@ -246,6 +247,43 @@ TEST_F(SoundBankTest, SkipsFilesWithBadIdsOrContents) {
     EXPECT_NE(getSoundRecord(2), nullptr);
     EXPECT_EQ(getSoundRecord(7), nullptr);
     EXPECT_EQ(getMaxSoundID(), 999999);
+}
+
+TEST_F(SoundBankTest, ADamagedSoundsCacheIsRebuilt) {
+    Samples s1(40, 100), s2 = sineBurst(300, 0.3), s3(25, -700);
+    writeSound("sounds/1.aiff", s1);
+    writeSound("sounds/2.aiff", s2);
+    writeSound("sounds/3.aiff", s3);
+    EXPECT_TRUE(load());
+    std::string cacheName = "sounds/bin_v" + std::to_string(versionNumber) + "_cache.fcz";
+    std::string good = mDir.read(cacheName);
+    ASSERT_FALSE(good.empty());
+
+    // One flipped bit inside the second record's compressed bytes, and a count of nothing.
+    std::string flipped = good;
+    size_t header = flipped.find("2.aiff #");
+    ASSERT_NE(header, std::string::npos);
+    size_t data = flipped.find('#', header + 8) + 1;
+    flipped[data + 10] ^= 0x04;
+    const std::string damaged[] = { flipped, "0#" };
+    for (const std::string &cache : damaged) {
+        SCOPED_TRACE(cache.substr(0, 2));
+        ASSERT_TRUE(mDir.write(cacheName, cache));
+        testing::internal::CaptureStdout();
+        reload();
+        std::string printed = testing::internal::GetCapturedStdout();
+        EXPECT_NE(printed.find("rebuilding"), std::string::npos) << printed;
+        for (int id : {1, 2, 3}) {
+            SCOPED_TRACE(id);
+            ASSERT_NE(getSoundRecord(id), nullptr);
+            EXPECT_NE(getSoundRecord(id)->sound, nullptr);
+        }
+        // The cache was written anew, and the next start reads it as it was.
+        EXPECT_EQ(mDir.read(cacheName), good);
+        freeSoundBank();
+        EXPECT_FALSE(load());
+        EXPECT_NE(getSoundRecord(2), nullptr);
+    }
 }
 
 TEST(SoundBankDistance, VolumeAndPanFollowTheDistanceFromTheCamera) {

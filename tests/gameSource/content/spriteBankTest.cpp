@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <dirent.h>
 #include <fstream>
 #include <math.h>
@@ -645,3 +646,74 @@ TEST_F(SpriteBankTest, AddRefusesABadNextNumber) {
 }
 
 }  // namespace
+
+namespace {
+
+// The hit map and box as the description reads, pixel by pixel, with a border-cleared copy
+// per dilation: what the loader's faster passes must equal exactly.
+Geometry referenceGeometryOf(int inW, int inH, const std::vector<unsigned char> &inPixels) {
+    std::vector<char> map((size_t)inW * inH);
+    int minX = inW, maxX = 0, minY = inH, maxY = 0;
+    for (int i = 0; i < inW * inH; i++) {
+        map[i] = inPixels[(size_t)i * 4 + 3] > 63;
+        if (map[i]) {
+            int x = i % inW, y = i / inW;
+            minX = std::min(minX, x);
+            maxX = std::max(maxX, x);
+            minY = std::min(minY, y);
+            maxY = std::max(maxY, y);
+        }
+    }
+    for (int pass = 0; pass < 3; pass++) {
+        std::vector<char> copy = map;
+        for (int y = 1; y < inH - 1; y++) {
+            for (int x = 1; x < inW - 1; x++) {
+                if (copy[y * inW + x]) {
+                    map[y * inW + x - 1] = map[y * inW + x + 1] = 1;
+                    map[(y - 1) * inW + x] = map[(y + 1) * inW + x] = 1;
+                }
+            }
+        }
+    }
+    Geometry g = {inW, inH, (minX + maxX) / 2 - inW / 2, (minY + maxY) / 2 - inH / 2,
+                  maxX - minX, maxY - minY, {}};
+    for (int y = 0; y < inH; y++) {
+        std::string row;
+        for (int x = 0; x < inW; x++) {
+            row += map[y * inW + x] ? '#' : '.';
+        }
+        g.hits.push_back(row);
+    }
+    return g;
+}
+
+bool operator==(const Geometry &inA, const Geometry &inB) {
+    return inA.w == inB.w && inA.h == inB.h && inA.centerX == inB.centerX &&
+           inA.centerY == inB.centerY && inA.visibleW == inB.visibleW &&
+           inA.visibleH == inB.visibleH && inA.hits == inB.hits;
+}
+
+}  // namespace
+
+// Every small size (where the outermost rows and columns are most of the map) and a few larger
+// ones, with sparse and dense random alpha around the threshold.
+TEST(SpriteGeometry, EqualsThePixelByPixelReadingOnRandomImages) {
+    std::mt19937 random(17);
+    for (int w = 1; w <= 40; w += (w < 9 ? 1 : 7)) {
+        for (int h = 1; h <= 40; h += (h < 9 ? 1 : 9)) {
+            for (int density : {2, 20, 60}) {
+                std::vector<unsigned char> rgba((size_t)w * h * 4);
+                for (size_t i = 0; i < rgba.size(); i++) {
+                    bool alpha = i % 4 == 3;
+                    int roll = (int)(random() % 100);
+                    rgba[i] = !alpha ? (unsigned char)random()
+                                     : (roll < density ? (unsigned char)(63 + random() % 3)
+                                                       : (unsigned char)(random() % 64));
+                }
+                SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h) + " density " +
+                             std::to_string(density));
+                EXPECT_TRUE(geometryOf(w, h, rgba) == referenceGeometryOf(w, h, rgba));
+            }
+        }
+    }
+}

@@ -166,6 +166,22 @@ TEST_F(TransitionBank, LoadsEveryFileFormAndFindsKeysThroughTheRightList) {
     EXPECT_EQ(getTransProducing(-3, -4), nullptr);
 }
 
+TEST_F(TransitionBank, HugeIdsInNamesAndBodiesAreRefusedAndKeepTheMapsSmall) {
+    writeRule("20000000_6.txt", "1 2");
+    writeRule("2147483647_6.txt", "1 2");
+    writeRule("6_2147483647_LA.txt", "1 2");
+    writeRule("5_6.txt", "2147483647 0");
+    writeRule("5_7.txt", "0 20000000");
+    writeRule("3_4.txt", "8 9");
+    loadRules();
+    ASSERT_NE(getTrans(3, 4), nullptr);
+    EXPECT_EQ(getTrans(5, 6), nullptr);
+    EXPECT_EQ(getTrans(5, 7), nullptr);
+    // The maps end after the largest accepted id.
+    EXPECT_NE(getAllUses(9), nullptr);
+    EXPECT_EQ(getAllUses(10), nullptr);
+}
+
 TEST_F(TransitionBank, MissingFolderLoadsNothing) {
     loadRules();
     EXPECT_EQ(getTrans(0, 0), nullptr);
@@ -234,6 +250,47 @@ TEST_F(TransitionBank, DeletingLeavesNoListHoldingTheRecord) {
     deleteTransFromBank(1, 20, false, false, true);
     deleteTransFromBank(99, 98, false, false, true);
     ASSERT_NE(getTrans(1, 2), nullptr);
+}
+
+TEST_F(TransitionBank, KeysDeletedTogetherAsOneByOneAndTheSecondOfAKeyTakesOver) {
+    // Two files of one key: the lookup finds the one listed first, then the other.
+    writeRule("3_4_LT.txt", "1 2");
+    writeRule("3_4_L.txt", "5 6");
+    writeRule("1_4.txt", "7 8");
+    writeRule("2_4.txt", "9 10");
+    loadRules();
+    std::vector<TransRecord *> before = listed(getAllUses(4));
+    ASSERT_EQ(before.size(), 4u);
+    TransRecord *first = getTrans(3, 4, false, true);
+    ASSERT_NE(first, nullptr);
+    std::vector<TransRecord *> ofKey;
+    for (TransRecord *t : before) {
+        if (t->actor == 3) ofKey.push_back(t);
+    }
+    ASSERT_EQ(ofKey.size(), 2u);
+    EXPECT_EQ(ofKey[0], first);
+    TransRecord *second = ofKey[1];
+
+    SimpleVector<TransKey> keys;
+    keys.push_back(TransKey{3, 4, false, true});
+    keys.push_back(TransKey{99, 4, false, false});
+    EXPECT_EQ(deleteTransKeysFromBank(&keys), 1);
+    EXPECT_EQ(getTrans(3, 4, false, true), second);
+
+    keys.deleteAll();
+    keys.push_back(TransKey{3, 4, false, true});
+    keys.push_back(TransKey{1, 4, false, false});
+    keys.push_back(TransKey{1, 4, false, false});
+    EXPECT_EQ(deleteTransKeysFromBank(&keys), 2);
+    EXPECT_EQ(getTrans(3, 4, false, true), nullptr);
+    EXPECT_EQ(getTrans(1, 4), nullptr);
+    // The rule that stays keeps its place, and a rule added later is found after it.
+    ASSERT_NE(getTrans(2, 4), nullptr);
+    EXPECT_EQ(listed(getAllUses(4)), std::vector<TransRecord *>{getTrans(2, 4)});
+    addRule(3, 4, 11, 12, 0, 1, 1, -1, -1, false, true);
+    ASSERT_NE(getTrans(3, 4, false, true), nullptr);
+    EXPECT_EQ(getTrans(3, 4, false, true)->newActor, 11);
+    EXPECT_EQ(listed(getAllUses(4)).size(), 2u);
 }
 
 TEST_F(TransitionBank, LastUseRulesAndDecaysDeleteByTheirFullKey) {

@@ -59,6 +59,37 @@ TEST(TransitionFile, NamesWithoutKeyGiveNoRecord) {
     EXPECT_FALSE(readTransFile(NULL, "1 2", &t));
 }
 
+TEST(TransitionFile, IdsOutsideTheObjectBanksRangeAreRefused) {
+    struct Case {
+        const char *name;
+        const char *body;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"131071_131071.txt", "131071 131071", true},
+        {"-2_5.txt", "1 2", true},
+        {"-1_5.txt", "0 6", true},
+        {"5_-1.txt", "6 0", true},
+        {"131072_5.txt", "1 2", false},
+        {"20000000_6.txt", "1 2", false},
+        {"2147483647_6.txt", "1 2", false},
+        {"6_2147483647.txt", "1 2", false},
+        {"-3_5.txt", "1 2", false},
+        {"-2147483648_5.txt", "1 2", false},
+        {"5_-3.txt", "1 2", false},
+        {"5_6.txt", "2147483647 0", false},
+        {"5_6.txt", "0 131072", false},
+        {"5_6.txt", "-1 -2", true},
+        {"5_6.txt", "-3 0", false},
+        {"5_6.txt", "0 -2147483648", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + c.body);
+        TransRecord t;
+        EXPECT_EQ((bool)readTransFile(c.name, c.body, &t), c.accepted);
+    }
+}
+
 TEST(TransitionFile, EmptyBodyTakesDefaults) {
     TransRecord t;
     ASSERT_TRUE(readTransFile("5_12.txt", "", &t));

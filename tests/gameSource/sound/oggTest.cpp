@@ -148,3 +148,26 @@ TEST(Ogg, RefusesWhatIsNotAStream) {
     File missing(new Path(dir.path().c_str()), "missing.ogg");
     EXPECT_EQ(openOGG(&missing), nullptr);
 }
+
+TEST(Ogg, CraftedStreamsThatCrashedTheEarlierDecoderAreRefusedOrEndCleanly) {
+    // Found by fuzzing: both made the earlier decoder ask for an allocation of nearly 2^64
+    // bytes inside its memory open, and crash.
+    for (const char *name : {"hugeAllocationA.ogg", "hugeAllocationB.ogg"}) {
+        SCOPED_TRACE(name);
+        std::string folder = sourcePath("tests/gameSource/sound/craftedOgg");
+        std::vector<unsigned char> bytes = readBytes(folder + "/" + name);
+        ASSERT_EQ(bytes.size(), 110u);
+        File file(new Path(folder.c_str()), name);
+        OGGHandle streams[2] = { openOGG(bytes.data(), (int)bytes.size()), openOGG(&file) };
+        for (OGGHandle ogg : streams) {
+            if (ogg == nullptr) {
+                continue;
+            }
+            Decoded d = decodeAll(ogg, 512);
+            EXPECT_LE((int)d.left.size(), getOGGTotalSamples(ogg));
+            seekOGG(ogg, 1);
+            decodeAll(ogg, 512);
+            closeOGG(ogg);
+        }
+    }
+}

@@ -1,6 +1,8 @@
 #include "brassLoom/game/platforms/SDL/recordingFile.h"
 
 #include <fcntl.h>
+#include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -59,15 +61,48 @@ File *openFolder(const char *inFolderName) {
     return folder;
 }
 
-// Removes the named file of the folder when it exists; true when it was removed.
-bool removeChild(File *inFolder, const char *inName) {
-    File *child = inFolder->getChildFile(inName);
-    if (child == NULL) {
-        return false;
+// The number of a "recordedGame%d.txt" name, read as that format reads it (blanks and a sign
+// may come first; nothing after the digits is checked); -1 when it has none. A number too
+// large for a long counts as LONG_MAX, beyond every cap.
+long recordingNumberOf(const char *inName) {
+    const char *prefix = "recordedGame";
+    size_t prefixLength = strlen(prefix);
+    if (strncmp(inName, prefix, prefixLength) != 0) {
+        return -1;
     }
-    bool removed = child->exists() && child->remove();
-    delete child;
-    return removed;
+    const char *digits = inName + prefixLength;
+    char *end = NULL;
+    long number = strtol(digits, &end, 10);
+    if (end == digits) {
+        return -1;
+    }
+    return number;
+}
+
+// True when the name is the five- or the six-digit name of the number, the two forms a
+// recording is written under.
+bool isNumberedRecordingName(const char *inName, long inNumber) {
+    const char *formats[2] = {"recordedGame%05ld.txt", "recordedGame%06ld.txt"};
+    for (int k = 0; k < 2; k++) {
+        char *name = autoSprintf(formats[k], inNumber);
+        bool same = strcmp(name, inName) == 0;
+        delete [] name;
+        if (same) {
+            return true;
+        }
+    }
+    return false;
+}
+
+struct StaleRecording {
+    long number;
+    File *file;
+};
+
+int compareStale(const void *inA, const void *inB) {
+    long a = ((const StaleRecording *)inA)->number;
+    long b = ((const StaleRecording *)inB)->number;
+    return (a > b) - (a < b);
 }
 
 }  // namespace
@@ -184,9 +219,13 @@ char *makeSocketEvent(unsigned int inHandle, int inType, int inNumBodyBytes,
 int nextRecordingNumber(char **inFileNames, int inNumNames) {
     int largest = 0;
     for (int i = 0; i < inNumNames; i++) {
-        int number;
-        if (sscanf(inFileNames[i], "recordedGame%d.txt", &number) == 1 && number > largest) {
-            largest = number;
+        long number = recordingNumberOf(inFileNames[i]);
+        if (number > maxRecordingNumber) {
+            printf("Ignoring %s in the recordings: its number is beyond %d\n", inFileNames[i],
+                   maxRecordingNumber);
+        }
+        else if (number > largest) {
+            largest = (int)number;
         }
     }
     return largest + 1;
@@ -212,6 +251,17 @@ FILE *createNumberedRecording(const char *inFolderName, int *outNumber, char **o
     }
     delete [] names;
 
+    if (number > maxRecordingNumber) {
+        printf("Recording numbers are used up to %d; this run is not recorded\n",
+               maxRecordingNumber);
+        delete folder;
+        *outNumber = number;
+        if (outPath != NULL) {
+            *outPath = NULL;
+        }
+        return NULL;
+    }
+
     char *name = makeRecordingFileName(number);
     File *recording = folder->getChildFile(name);
     delete [] name;
@@ -231,16 +281,34 @@ FILE *createNumberedRecording(const char *inFolderName, int *outNumber, char **o
 
 int pruneRecordings(const char *inFolderName, int inNewestNumber, int inKeep) {
     File *folder = openFolder(inFolderName);
-    int numRemoved = 0;
-    for (int f = 1; f < inNewestNumber - inKeep; f++) {
-        const char *formats[2] = {"recordedGame%05d.txt", "recordedGame%06d.txt"};
-        for (int k = 0; k < 2; k++) {
-            char *name = autoSprintf(formats[k], f);
-            if (removeChild(folder, name)) {
-                numRemoved++;
-            }
-            delete [] name;
+    int numChildren = 0;
+    File **children = folder->getChildFiles(&numChildren);
+    SimpleVector<StaleRecording> stale;
+    for (int i = 0; i < numChildren; i++) {
+        char *name = children[i]->getFileName();
+        long number = recordingNumberOf(name);
+        if (number >= 1 && number < (long)inNewestNumber - inKeep &&
+            isNumberedRecordingName(name, number)) {
+            StaleRecording r = { number, children[i] };
+            stale.push_back(r);
         }
+        else {
+            delete children[i];
+        }
+        delete [] name;
+    }
+    delete [] children;
+    if (stale.size() > 1) {
+        qsort(stale.getElement(0), stale.size(), sizeof(StaleRecording), compareStale);
+    }
+
+    int numRemoved = 0;
+    for (int i = 0; i < stale.size(); i++) {
+        File *f = stale.getElementDirect(i).file;
+        if (f->remove()) {
+            numRemoved++;
+        }
+        delete f;
     }
     delete folder;
     return numRemoved;

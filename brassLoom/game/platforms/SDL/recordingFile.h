@@ -62,8 +62,13 @@ char *makeWebEvent(unsigned int inHandle, int inType, const char *inBody, int in
 char *makeSocketEvent(unsigned int inHandle, int inType, int inNumBodyBytes,
                       const unsigned char *inBodyBytes);
 
+// Recordings are numbered from 1 to this. A name with a larger number (which would overflow
+// the numbering or make pruning count for ever) is ignored with a printed line.
+const int maxRecordingNumber = 100000000;
+
 // The number N of "recordedGame%d.txt" that a new recording takes: one more than the
-// largest number among the names (or than 0).
+// largest number among the names (or than 0), numbers beyond maxRecordingNumber ignored.
+// At most maxRecordingNumber + 1, which no recording may take.
 int nextRecordingNumber(char **inFileNames, int inNumNames);
 
 // New file name of recording N.
@@ -71,11 +76,13 @@ char *makeRecordingFileName(int inNumber);
 
 // Makes the folder when needed and creates the next numbered recording in it for writing.
 // outNumber gets its number and outPath (may be NULL) a new string with its full path, also
-// when the file cannot be created. NULL when it cannot be created.
+// when the file cannot be created. NULL when it cannot be created, or (with a printed line)
+// when the numbers are used up to maxRecordingNumber.
 FILE *createNumberedRecording(const char *inFolderName, int *outNumber, char **outPath);
 
 // Removes the recordings numbered 1 to inNewestNumber - inKeep - 1 of the folder, in both the
-// five- and the six-digit form of their names. Returns how many files were removed.
+// five- and the six-digit form of their names, oldest first; the folder is listed once and
+// only the numbers present are visited. Returns how many files were removed.
 int pruneRecordings(const char *inFolderName, int inNewestNumber, int inKeep);
 
 // Opens a new file for writing that only its owner may read and write (a recording holds

@@ -10,6 +10,7 @@
 #include "brassLoom/game/gameHooks.h"
 #include "brassLoom/game/platforms/SDL/GameSceneHandler.h"
 #include "brassLoom/game/platforms/SDL/audioDevice.h"
+#include "brassLoom/game/platforms/SDL/displayLoss.h"
 #include "brassLoom/game/platforms/SDL/gameViewState.h"
 #include "brassLoom/game/platforms/SDL/shellRules.h"
 #include "brassLoom/game/platforms/SDL/shellState.h"
@@ -329,6 +330,7 @@ int mainFunction(int inNumArgs, char **inArgs) {
         flags |= SDL_INIT_AUDIO;
     }
     bool sdlStarted = SDL_Init(flags) >= 0;
+    installDisplayLossHandler();
 
     AppLog::setLog(new FileLog("log.txt", 3600));
     AppLog::setLoggingLevel(5);

@@ -20,15 +20,23 @@ template <typename IsColored>
 ColoredRadii findColoredRadii(int inWidth, int inHeight, IsColored inColored) {
     ColoredRadii r = {0.5, 0.5, 0.5, 0.5};
     int minX = inWidth, maxX = -1, minY = inHeight, maxY = -1;
+    // Each row is looked at from both ends only as far as its first coloured pixel.
     for (int y = 0; y < inHeight; y++) {
-        for (int x = 0; x < inWidth; x++) {
-            if (inColored(x, y)) {
-                if (x < minX) minX = x;
-                if (x > maxX) maxX = x;
-                if (y < minY) minY = y;
-                if (y > maxY) maxY = y;
-            }
+        int first = 0;
+        while (first < inWidth && !inColored(first, y)) {
+            first++;
         }
+        if (first == inWidth) {
+            continue;
+        }
+        int last = inWidth - 1;
+        while (!inColored(last, y)) {
+            last--;
+        }
+        if (first < minX) minX = first;
+        if (last > maxX) maxX = last;
+        if (y < minY) minY = y;
+        maxY = y;
     }
     if (minX > 0) r.left = 0.5 - (double)minX / inWidth;
     if (maxX < inWidth - 1) r.right = (double)(maxX + 1) / inWidth - 0.5;

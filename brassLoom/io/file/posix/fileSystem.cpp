@@ -1,12 +1,15 @@
 #include "brassLoom/io/file/fileSystem.h"
 
 #include <dirent.h>
+#include <errno.h>
+#include <fcntl.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
+#include "brassLoom/io/file/posix/directoryEntryKind.h"
 #include "brassLoom/util/stringUtils.h"
 
 
@@ -14,6 +17,16 @@ namespace {
 
 int compareNames(const void *inA, const void *inB) {
     return strcmp(*(char *const *)inA, *(char *const *)inB);
+}
+
+
+int compareEntries(const void *inA, const void *inB) {
+    return strcmp(((const DirectoryEntry *)inA)->name, ((const DirectoryEntry *)inB)->name);
+}
+
+
+bool isDotEntry(const char *inName) {
+    return strcmp(inName, ".") == 0 || strcmp(inName, "..") == 0;
 }
 
 
@@ -45,6 +58,12 @@ char fileSystemStatus(const char *inFullName, FileStatus *outStatus) {
 }
 
 
+char fileSystemIsSymbolicLink(const char *inFullName) {
+    struct stat s;
+    return lstat(inFullName, &s) == 0 && S_ISLNK(s.st_mode);
+}
+
+
 char fileSystemRemoveFile(const char *inFullName) {
     return unlink(inFullName) == 0;
 }
@@ -68,7 +87,7 @@ SimpleVector<char *> *fileSystemListDirectory(const char *inFullName) {
     SimpleVector<char *> *names = new SimpleVector<char *>();
     struct dirent *entry;
     while ((entry = readdir(dir)) != NULL) {
-        if (strcmp(entry->d_name, ".") == 0 || strcmp(entry->d_name, "..") == 0) {
+        if (isDotEntry(entry->d_name)) {
             continue;
         }
         names->push_back(stringDuplicate(entry->d_name));
@@ -81,6 +100,47 @@ SimpleVector<char *> *fileSystemListDirectory(const char *inFullName) {
         qsort(names->getElement(0), names->size(), sizeof(char *), compareNames);
     }
     return names;
+}
+
+
+char directoryEntryIsDirectory(int inDirectoryFd, const char *inName, unsigned char inType) {
+    switch (inType) {
+        case DT_DIR:
+            return true;
+        case DT_LNK:
+        case DT_UNKNOWN: {
+            // Follows a link, as stat does.
+            struct stat s;
+            return fstatat(inDirectoryFd, inName, &s, 0) == 0 && S_ISDIR(s.st_mode);
+        }
+        default:
+            return false;
+    }
+}
+
+
+SimpleVector<DirectoryEntry> *fileSystemListDirectoryEntries(const char *inFullName) {
+    DIR *dir = opendir(inFullName);
+    if (dir == NULL) {
+        return NULL;
+    }
+    int fd = dirfd(dir);
+    SimpleVector<DirectoryEntry> *entries = new SimpleVector<DirectoryEntry>();
+    struct dirent *entry;
+    while ((entry = readdir(dir)) != NULL) {
+        if (isDotEntry(entry->d_name)) {
+            continue;
+        }
+        DirectoryEntry e = {stringDuplicate(entry->d_name),
+                            directoryEntryIsDirectory(fd, entry->d_name, entry->d_type)};
+        entries->push_back(e);
+    }
+    closedir(dir);
+
+    if (entries->size() > 1) {
+        qsort(entries->getElement(0), entries->size(), sizeof(DirectoryEntry), compareEntries);
+    }
+    return entries;
 }
 
 
@@ -121,4 +181,67 @@ long fileSystemReadText(FILE *inFile, unsigned char *inBuffer, long inNumBytes) 
         }
     }
     return delivered;
+}
+
+
+char fileSystemLinkStatus(const char *inFullName, FileLinkStatus *outStatus) {
+    struct stat s;
+    if (lstat(inFullName, &s) != 0) {
+        return false;
+    }
+    outStatus->isLink = S_ISLNK(s.st_mode);
+    outStatus->isDirectory = S_ISDIR(s.st_mode);
+    outStatus->isRegularFile = S_ISREG(s.st_mode);
+    outStatus->permissions = (int)(s.st_mode & 07777);
+    return true;
+}
+
+
+char fileSystemRename(const char *inOldName, const char *inNewName) {
+    return rename(inOldName, inNewName) == 0;
+}
+
+
+int fileSystemCreateExclusive(const char *inFullName) {
+    int descriptor;
+    do {
+        descriptor = open(inFullName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    } while (descriptor < 0 && errno == EINTR);
+    return descriptor;
+}
+
+
+long fileSystemWriteAll(int inDescriptor, const unsigned char *inData, long inLength) {
+    long written = 0;
+    while (written < inLength) {
+        ssize_t n = write(inDescriptor, inData + written, (size_t)(inLength - written));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            break;
+        }
+        written += (long)n;
+    }
+    return written;
+}
+
+
+char fileSystemClose(int inDescriptor) {
+    // After EINTR the descriptor is already released on Linux: retrying could close another.
+    return close(inDescriptor) == 0;
+}
+
+
+int fileSystemGetPermissions(const char *inFullName) {
+    struct stat s;
+    if (stat(inFullName, &s) != 0) {
+        return -1;
+    }
+    return (int)(s.st_mode & 07777);
+}
+
+
+char fileSystemSetPermissions(const char *inFullName, int inPermissions) {
+    return chmod(inFullName, (mode_t)inPermissions) == 0;
 }

@@ -16,15 +16,34 @@ struct Decoded {
     std::string printed;
 };
 
+std::string bytesOf(RawRGBAImage *inRaw) {
+    if (inRaw == NULL) {
+        return "none";
+    }
+    return std::to_string(inRaw->mWidth) + "x" + std::to_string(inRaw->mHeight) + "x" +
+           std::to_string(inRaw->mNumChannels) + ":" +
+           std::string((const char *)inRaw->mRGBABytes,
+                       inRaw->mWidth * inRaw->mHeight * inRaw->mNumChannels);
+}
+
 // Decodes from an exact-size heap copy, so that a read past the end is caught by the
-// sanitizer, and captures what the reader printed.
+// sanitizer, and captures what the reader printed. Both readers run, the one on a stream and
+// the one on bytes in memory, and must agree in every result and printed line.
 Decoded decode(const std::string &inFile) {
     std::vector<unsigned char> bytes(inFile.begin(), inFile.end());
     ByteBufferInputStream stream(bytes.data(), (int)bytes.size());
     TGAImageConverter converter;
     testing::internal::CaptureStdout();
     RawRGBAImage *raw = converter.deformatImageRaw(&stream);
-    return { raw, testing::internal::GetCapturedStdout() };
+    std::string printed = testing::internal::GetCapturedStdout();
+
+    std::vector<unsigned char> copy(inFile.begin(), inFile.end());
+    testing::internal::CaptureStdout();
+    RawRGBAImage *fromBytes = converter.deformatImageRaw(copy.data(), copy.size());
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), printed);
+    EXPECT_EQ(bytesOf(fromBytes), bytesOf(raw));
+    delete fromBytes;
+    return { raw, printed };
 }
 
 std::string written(StringBufferOutputStream &inStream) {

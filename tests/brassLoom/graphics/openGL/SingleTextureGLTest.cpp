@@ -5,6 +5,10 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <string.h>
+
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -107,6 +111,85 @@ TEST(TextureEdgeExpansion, CopiesOpaqueEdgesIntoTheTransparentMargin) {
         Picture p(c.rows);
         expandTextureEdges(p.rgba.data(), p.w, p.h);
         EXPECT_EQ(p.sources(), c.expected);
+    }
+}
+
+// The edge expansion as it reads, with the box found pixel by pixel over the whole image.
+void referenceExpand(std::vector<unsigned char> &ioRGBA, unsigned int inW, unsigned int inH) {
+    if (inW < 3 || inH < 3) {
+        return;
+    }
+    auto alpha = [&](unsigned int inX, unsigned int inY) {
+        return ioRGBA[((size_t)inY * inW + inX) * 4 + 3];
+    };
+    unsigned int minX = inW, maxX = 0, minY = inH, maxY = 0;
+    bool any = false;
+    for (unsigned int y = 0; y < inH; y++) {
+        for (unsigned int x = 0; x < inW; x++) {
+            if (alpha(x, y) != 0) {
+                any = true;
+                minX = std::min(minX, x);
+                maxX = std::max(maxX, x);
+                minY = std::min(minY, y);
+                maxY = std::max(maxY, y);
+            }
+        }
+    }
+    if (!any || !(minX < maxX && minY < maxY && minX > 0 && minY > 0 && maxX < inW - 1 &&
+                  maxY < inH - 1)) {
+        return;
+    }
+    auto copyPixel = [&](unsigned int inFromX, unsigned int inFromY, unsigned int inToX,
+                         unsigned int inToY) {
+        memcpy(&ioRGBA[((size_t)inToY * inW + inToX) * 4],
+               &ioRGBA[((size_t)inFromY * inW + inFromX) * 4], 4);
+    };
+    auto rowOpaque = [&](unsigned int inY) {
+        for (unsigned int x = 0; x < inW; x++) {
+            if (alpha(x, inY) == 255) return true;
+        }
+        return false;
+    };
+    auto columnOpaque = [&](unsigned int inX) {
+        for (unsigned int y = minY; y <= maxY; y++) {
+            if (alpha(inX, y) == 255) return true;
+        }
+        return false;
+    };
+    if (rowOpaque(minY)) {
+        for (unsigned int x = 0; x < inW; x++) copyPixel(x, minY, x, minY - 1);
+    }
+    if (rowOpaque(maxY)) {
+        for (unsigned int x = 0; x < inW; x++) copyPixel(x, maxY, x, maxY + 1);
+    }
+    if (columnOpaque(minX)) {
+        for (unsigned int y = minY; y <= maxY; y++) copyPixel(minX, y, minX - 1, y);
+    }
+    if (columnOpaque(maxX)) {
+        for (unsigned int y = minY; y <= maxY; y++) copyPixel(maxX, y, maxX + 1, y);
+    }
+}
+
+TEST(ExpandTextureEdges, EqualsTheWholeImageScanOnRandomSprites) {
+    std::mt19937 random(5);
+    for (int round = 0; round < 400; round++) {
+        unsigned int w = 1 + random() % 12, h = 1 + random() % 12;
+        std::vector<unsigned char> rgba((size_t)w * h * 4, 0);
+        // A random box of random pixels, opaque, half or clear, somewhere in the image.
+        unsigned int x0 = random() % w, y0 = random() % h;
+        unsigned int x1 = x0 + random() % (w - x0), y1 = y0 + random() % (h - y0);
+        for (unsigned int y = y0; y <= y1; y++) {
+            for (unsigned int x = x0; x <= x1; x++) {
+                unsigned char *p = &rgba[((size_t)y * w + x) * 4];
+                for (int c = 0; c < 3; c++) p[c] = (unsigned char)random();
+                int kind = random() % 3;
+                p[3] = kind == 0 ? 255 : kind == 1 ? 0 : (unsigned char)(1 + random() % 254);
+            }
+        }
+        std::vector<unsigned char> expected = rgba;
+        referenceExpand(expected, w, h);
+        expandTextureEdges(rgba.data(), w, h);
+        ASSERT_EQ(rgba, expected) << w << "x" << h << " round " << round;
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -170,6 +171,55 @@ TEST(File, ListingsAreSortedByNameInByteOrder) {
     n = -1;
     EXPECT_EQ(missing.getChildFilesSorted(&n), (File **)NULL);
     EXPECT_EQ(n, 0);
+}
+
+
+// The one-listing form gives the names of getChildFiles and, for each, the kind isDirectory
+// reports, links and all.
+TEST(File, ChildEntriesCarryTheKindsIsDirectorySees) {
+    TempDir dir;
+    ScopedChdir in(dir.path());
+    ASSERT_TRUE(dir.write("folder/b.txt", "x"));
+    ASSERT_TRUE(dir.write("folder/sub/inner", "x"));
+    ASSERT_TRUE(dir.write("elsewhere/inner", "x"));
+    ASSERT_EQ(symlink("b.txt", "folder/linkToFile"), 0);
+    ASSERT_EQ(symlink("sub", "folder/linkToDir"), 0);
+    ASSERT_EQ(symlink("../elsewhere", "folder/linkOutside"), 0);
+    ASSERT_EQ(symlink("gone", "folder/linkToNothing"), 0);
+    ASSERT_EQ(mkfifo("folder/pipe", 0600), 0);
+
+    File folder(NULL, "folder");
+    SimpleVector<DirectoryEntry> *entries = folder.getChildEntries();
+    ASSERT_NE(entries, (SimpleVector<DirectoryEntry> *)NULL);
+    int n = 0;
+    File **files = folder.getChildFiles(&n);
+    ASSERT_EQ(entries->size(), n);
+    std::vector<std::string> directories;
+    for (int i = 0; i < n; i++) {
+        DirectoryEntry e = entries->getElementDirect(i);
+        char *name = files[i]->getFileName();
+        EXPECT_STREQ(e.name, name);
+        EXPECT_EQ(e.isDirectory, files[i]->isDirectory()) << name;
+        if (e.isDirectory) {
+            directories.push_back(e.name);
+        }
+        delete [] name;
+    }
+    EXPECT_EQ(directories, (std::vector<std::string>{"linkOutside", "linkToDir", "sub"}));
+    takeListing(files, n);
+    freeDirectoryEntries(entries);
+
+    File missing(NULL, "missing");
+    EXPECT_EQ(missing.getChildEntries(), (SimpleVector<DirectoryEntry> *)NULL);
+    File plainFile(NULL, "folder/b.txt");
+    EXPECT_EQ(plainFile.getChildEntries(), (SimpleVector<DirectoryEntry> *)NULL);
+    ASSERT_TRUE(dir.write("empty/x", ""));
+    ASSERT_EQ(unlink("empty/x"), 0);
+    File empty(NULL, "empty");
+    entries = empty.getChildEntries();
+    ASSERT_NE(entries, (SimpleVector<DirectoryEntry> *)NULL);
+    EXPECT_EQ(entries->size(), 0);
+    freeDirectoryEntries(entries);
 }
 
 

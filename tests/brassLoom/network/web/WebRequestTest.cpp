@@ -2,12 +2,14 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -224,6 +226,115 @@ TEST(WebRequest, ResetDuringTheResponseFails) {
 TEST(WebRequest, DeletedWhileLookingUp) {
     for (int i = 0; i < 10; i++) {
         delete new WebRequest("GET", "http://localhost:1/", NULL, NULL);
+    }
+}
+
+TEST(WebRequest, AFloodIsReadAtMostOneBoundedPieceAStep) {
+    // Far more than one step may read, sent at once, and the connection kept open.
+    std::string flood(4 * 1024 * 1024, 'x');
+    LoopbackHttpServer server(LoopbackScript()
+                                  .send("HTTP/1.0 200 OK\r\n\r\n" + flood)
+                                  .holdWithoutReading());
+    WebRequest request("GET", server.url("/").c_str(), NULL, NULL);
+    int largestStep = 0;
+    int last = 0;
+    int expected = (int)flood.size() + 19;
+    for (int i = 0; i < 20000 && last < expected; i++) {
+        ASSERT_EQ(request.step(), 0);
+        int progress = request.getProgressSize();
+        largestStep = std::max(largestStep, progress - last);
+        last = progress;
+        if (progress == 0) {
+            usleep(1000);
+        }
+    }
+    EXPECT_EQ(last, expected);
+    EXPECT_LE(largestStep, webRequestMaxBytesPerStep);
+}
+
+TEST(WebRequest, ATrickleThatNeverEndsLeavesTheTimeOutToTheCaller) {
+    std::string trickle(200, 'y');
+    LoopbackHttpServer server(LoopbackScript()
+                                  .send("HTTP/1.0 200 OK\r\n\r\n")
+                                  .sendInChunks(trickle, 1, 5)
+                                  .holdWithoutReading());
+    WebRequest request("GET", server.url("/").c_str(), NULL, NULL);
+    std::vector<int> results = stepToEnd(&request, 100);
+    EXPECT_EQ(results.size(), 100u);
+    EXPECT_EQ(results.back(), 0);
+    EXPECT_GT(request.getProgressSize(), 19);
+    EXPECT_EQ(request.getResult(), nullptr);
+}
+
+TEST(WebRequest, AResponsePastTheCapFails) {
+    struct Case {
+        const char *name;
+        const char *setting;  // NULL: the default cap
+        int cap;
+    };
+    const Case cases[] = {
+        {"cap from the setting", "1048576", 1048576},
+        {"default cap", NULL, defaultWebResponseMaxBytes},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        ScopedChdir in(dir.path());
+        if (c.setting != NULL) {
+            ASSERT_TRUE(dir.write("settings/webResponseMaxBytes.ini", c.setting));
+        }
+        // A Content-Length of 2 GB, and more bytes than the cap behind it.
+        std::string header = "HTTP/1.0 200 OK\r\nContent-Length: 2147483648\r\n\r\n";
+        LoopbackHttpServer server(
+            LoopbackScript().send(header + std::string(c.cap, 'z')).holdWithoutReading());
+        std::string url = server.url("/big");
+        WebRequest request("GET", url.c_str(), NULL, NULL);
+        testing::internal::CaptureStdout();
+        int result = 0;
+        for (int i = 0; i < 100000 && result == 0; i++) {
+            result = request.step();
+            if (request.getProgressSize() == 0) {
+                usleep(1000);
+            }
+        }
+        std::string printed = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(result, -1);
+        EXPECT_LE(request.getProgressSize(), c.cap);
+        EXPECT_EQ(printed, "Error:  WebRequest response from " + url + " passed " +
+                               std::to_string(c.cap) + " bytes\n");
+        EXPECT_EQ(request.step(), -1);
+    }
+}
+
+TEST(WebRequest, MessagesShowOnlyAShortPrefixOfTheURLAndTheResponse) {
+    std::string junk(100000, 'j');
+    LoopbackHttpServer badServer(LoopbackScript().send(junk));
+    WebRequest bad("GET", badServer.url("/").c_str(), NULL, NULL);
+    Outcome badOutcome = runCapturing(&bad);
+    EXPECT_EQ(badOutcome.result, -1);
+    EXPECT_EQ(badOutcome.printed, "Error:  WebRequest got badly formatted response:\n" +
+                                      std::string(webRequestShownResponseLength, 'j') + "...\n");
+
+    LoopbackHttpServer goneServer(LoopbackScript().send(httpResponse("404 Not Found", "")));
+    std::string signature(64, 'S');
+    std::string longPath(120, 'p');
+    struct Case { std::string url; std::string shown; };
+    const Case cases[] = {
+        {goneServer.url("/a.php?sig=" + signature), goneServer.url("/a.php") + "?..."},
+        {goneServer.url("/" + longPath),
+         goneServer.url("/" + longPath).substr(0, webRequestShownURLLength) + "..."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.url);
+        LoopbackHttpServer server(LoopbackScript().send(httpResponse("404 Not Found", "")));
+        std::string url = c.url;
+        url.replace(0, goneServer.url("").size(), server.url(""));
+        std::string shown = c.shown;
+        shown.replace(0, goneServer.url("").size(), server.url(""));
+        WebRequest request("GET", url.c_str(), NULL, NULL);
+        Outcome outcome = runCapturing(&request);
+        EXPECT_EQ(outcome.result, -1);
+        EXPECT_EQ(outcome.printed, "Error:  WebRequest got 404 Not Found error for URL:  " + shown);
     }
 }
 

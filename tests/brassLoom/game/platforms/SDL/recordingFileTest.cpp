@@ -246,6 +246,53 @@ TEST(RecordingFile, NewRecordingIsNumberedPrivateAndOldOnesArePruned) {
     EXPECT_EQ(stat(dir.file("recordedGames/recordedGame000013.txt").c_str(), &st), 0);
 }
 
+TEST(RecordingFile, HugeRecordingNumbersAreIgnoredAndPruningVisitsOnlyThePresentOnes) {
+    struct Case {
+        std::vector<const char *> names;
+        int expected;
+    };
+    const Case cases[] = {
+        {{"recordedGame2147483647.txt", "recordedGame000004.txt"}, 5},
+        {{"recordedGame99999999999999999999.txt"}, 1},
+        {{"recordedGame100000001.txt", "recordedGame100000000.txt"}, maxRecordingNumber + 1},
+    };
+    for (const Case &c : cases) {
+        std::vector<char *> names;
+        for (const char *n : c.names) {
+            names.push_back((char *)n);
+        }
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(nextRecordingNumber(names.data(), (int)names.size()), c.expected);
+        EXPECT_NE(testing::internal::GetCapturedStdout().find("beyond"), std::string::npos);
+    }
+
+    TempDir dir;
+    ScopedChdir in(dir.path());
+    ASSERT_TRUE(dir.write("recordedGames/recordedGame2147483647.txt", "x"));
+    ASSERT_TRUE(dir.write("recordedGames/recordedGame00003.txt", "x"));
+    ASSERT_TRUE(dir.write("recordedGames/recordedGame99999998.txt", "x"));
+    int number = 0;
+    testing::internal::CaptureStdout();
+    FILE *f = createNumberedRecording("recordedGames", &number, NULL);
+    testing::internal::GetCapturedStdout();
+    ASSERT_NE(f, nullptr);
+    fclose(f);
+    EXPECT_EQ(number, 99999999);
+    // Counting from 1 to the newest would take seconds; only the three names present count.
+    EXPECT_EQ(pruneRecordings("recordedGames", number, 0), 2);
+    struct stat st;
+    EXPECT_EQ(stat(dir.file("recordedGames/recordedGame00003.txt").c_str(), &st), -1);
+    EXPECT_EQ(stat(dir.file("recordedGames/recordedGame99999998.txt").c_str(), &st), -1);
+    EXPECT_EQ(stat(dir.file("recordedGames/recordedGame99999999.txt").c_str(), &st), 0);
+    EXPECT_EQ(stat(dir.file("recordedGames/recordedGame2147483647.txt").c_str(), &st), 0);
+
+    // With the numbers used up nothing is created.
+    ASSERT_TRUE(dir.write("recordedGames/recordedGame100000000.txt", "x"));
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(createNumberedRecording("recordedGames", &number, NULL), nullptr);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("used up"), std::string::npos);
+}
+
 TEST(RecordingFile, RecordingFolderIsMadeWhenMissing) {
     TempDir dir;
     ScopedChdir in(dir.path());

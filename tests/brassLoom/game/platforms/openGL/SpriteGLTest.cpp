@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <vector>
 
 namespace {
@@ -148,5 +150,41 @@ TEST(ColoredRadii, SidesWithoutTransparentMarginReachTheEdge) {
         EXPECT_DOUBLE_EQ(r.right, c.expected.right);
         EXPECT_DOUBLE_EQ(r.top, c.expected.top);
         EXPECT_DOUBLE_EQ(r.bottom, c.expected.bottom);
+    }
+}
+
+// Against the box found by looking at every pixel, on random scattered pixels.
+TEST(ColoredRadii, EqualTheBoxOfEveryColouredPixelOnRandomFrames) {
+    std::mt19937 random(3);
+    for (int round = 0; round < 300; round++) {
+        int w = 1 + (int)(random() % 10), h = 1 + (int)(random() % 10);
+        std::vector<char> colored((size_t)w * h);
+        int density = (int)(random() % 30);
+        for (char &c : colored) {
+            c = (int)(random() % 100) < density;
+        }
+        auto isColored = [&](int inX, int inY) { return colored[(size_t)inY * w + inX] != 0; };
+        int minX = w, maxX = -1, minY = h, maxY = -1;
+        for (int y = 0; y < h; y++) {
+            for (int x = 0; x < w; x++) {
+                if (isColored(x, y)) {
+                    minX = std::min(minX, x);
+                    maxX = std::max(maxX, x);
+                    minY = std::min(minY, y);
+                    maxY = std::max(maxY, y);
+                }
+            }
+        }
+        ColoredRadii expected = {0.5, 0.5, 0.5, 0.5};
+        if (minX > 0) expected.left = 0.5 - (double)minX / w;
+        if (maxX < w - 1) expected.right = (double)(maxX + 1) / w - 0.5;
+        if (minY > 0) expected.top = 0.5 - (double)minY / h;
+        if (maxY < h - 1) expected.bottom = (double)(maxY + 1) / h - 0.5;
+        ColoredRadii r = findColoredRadii(w, h, isColored);
+        SCOPED_TRACE(round);
+        EXPECT_EQ(r.left, expected.left);
+        EXPECT_EQ(r.right, expected.right);
+        EXPECT_EQ(r.top, expected.top);
+        EXPECT_EQ(r.bottom, expected.bottom);
     }
 }

@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "brassLoom/game/platforms/SDL/displayLoss.h"
 #include "tests/support/TempDir.h"
 
 // After everything else: the X headers define macros (None, Bool, True) that collide with
@@ -422,6 +423,24 @@ int tgaHeight(const std::string &inBytes) {
 }
 
 }  // namespace
+
+TEST_F(ClientEndToEnd, EndsAtOnceWhenItsDisplayGoesAway) {
+    ASSERT_TRUE(startClient());
+    Window window = waitForGameFrames();
+    ASSERT_NE(window, 0u) << "the client never showed its game frames\n"
+                          << readFile(mGame + "/log.txt");
+    // This process lets go of the display first: its own Xlib would end it too.
+    XCloseDisplay(mDisplay);
+    mDisplay = nullptr;
+    mXServer.kill9();
+
+    EXPECT_EQ(mClient.waitForExit(5), displayLostExitStatus)
+        << readFile(mGame + "/log.txt") << readFile(mGame + "/stderr.txt");
+    std::string log = readFile(mGame + "/log.txt");
+    EXPECT_NE(log.find("Lost the connection to the X display"), std::string::npos) << log;
+    // No exit handler ran.
+    EXPECT_EQ(log.find("exiting..."), std::string::npos) << log;
+}
 
 TEST_F(ClientEndToEnd, RecordedRunAndItsPlayback) {
     // The recorded run.

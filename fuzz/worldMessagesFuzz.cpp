@@ -1,0 +1,78 @@
+// The live world's message loop over a stream the input gives: the first byte holds the
+// switches (bit 0 frames on, bit 1 the global offset set, bit 2 map pull mode), the rest is
+// what the world server sends, read at once and handed to the handlers as the page does.
+#include <stdlib.h>
+
+#include <string>
+
+#include "fuzz/fuzzSupport.h"
+#include "gameSource/liveWorld/messages/messageDispatch.h"
+#include "tests/support/PipeWorldSocket.h"
+
+namespace {
+
+struct Hooks : public LiveWorldPageHooks {
+    bool signalSet = false;
+    void applyLinkEffects(const LinkPageEffects &inEffects) override {
+        if (inEffects.signal != NULL || inEffects.disconnectDeath) {
+            signalSet = true;
+        }
+    }
+    void handleOurDeath(char) override { signalSet = true; }
+    bool isPageSignalSet() override { return signalSet; }
+};
+
+class NoSound : public LiveWorldSound {
+    public:
+        void restartMusic(double, double, bool) override {}
+        void instantStopMusic() override {}
+        void fadeSoundSprites(double) override {}
+        void setSoundLoudness(float) override {}
+        void resumePlayingSoundSprites() override {}
+        void setMusicLoudness(double, bool) override {}
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *inData, size_t inSize) {
+    if (inSize < 1 || inSize > (1 << 20)) {
+        return 0;
+    }
+    unsigned char switches = inData[0];
+    PageState state;
+    GameObjects people;
+    MapWindow map(&state.randSource);
+    SlidingObjects sliding;
+    PipeWorldSocket pipe;
+    ServerLink link(&pipe);
+    ServerSend send(&link);
+    WorldConnection connection(&link, &send);
+    PendingActionState action;
+    ApocalypseState apocalypse;
+    SpriteRemap remap;
+    NoSound sound;
+    Hooks hooks;
+    int showBugMessage = 0;
+    bool mapPullMode = (switches & 4) != 0;
+    LiveWorldContext context = { &people, &map, &sliding, &state, &link, &send, &connection,
+                                 &action, &apocalypse, &remap, &sound, &hooks,
+                                 &showBugMessage, &mapPullMode };
+    link.openServerSocket("127.0.0.1", 1);
+    link.setWaitForFrameMessages(switches & 1);
+    if (switches & 2) {
+        map.mMapGlobalOffsetSet = true;
+        map.mMapGlobalOffset = GridPos{ -7, 1000 };
+    }
+    pipe.toClient(std::string((const char *)inData + 1, inSize - 1));
+    // Every answer that ends a step leaves the rest for the next one; a bound keeps a stream
+    // of greetings from stepping for ever.
+    for (int stepsLeft = 64; stepsLeft > 0 && link.readServerSocketFull(); stepsLeft--) {
+        if (dispatchServerMessages(context) && pipe.waitingBytes() == 0) {
+            break;
+        }
+    }
+    if (link.getBufferedByteCount() > kMaxServerBufferBytes) {
+        abort();
+    }
+    return 0;
+}

@@ -1,0 +1,660 @@
+#include "gameSource/liveWorld/link/serverLink.h"
+
+#include <limits.h>
+#include <stdio.h>
+#include <string.h>
+
+#include "brassLoom/formats/zipCompress.h"
+#include "brassLoom/game/gameView.h"
+#include "gameSource/liveWorld/link/wireScanner.h"
+
+namespace {
+
+const int kReadChunk = 512;
+const int kInitialCapacity = 64 * 1024;
+// A frame's list keeps this capacity when emptied, so ordinary frames allocate nothing.
+const int kFrameListCapacity = 64;
+// Client cells stay this close to the global offset, so that cell arithmetic cannot overflow.
+const int64_t kMaxCellDistance = (int64_t)1 << 29;
+
+// True for a held "PU" or "PM" whose first number is inID.
+bool isHeldMessageOf(const char *inText, int inID) {
+    if (strncmp(inText, "PU", 2) != 0 && strncmp(inText, "PM", 2) != 0) {
+        return false;
+    }
+    char word[4] = { inText[0], inText[1], '\n', '\0' };
+    WireScanner scan(inText);
+    int id;
+    return scan.literal(word) && scan.readInt(&id, INT_MIN, INT_MAX) && id == inID;
+}
+
+// What the link itself must know of a message, told from its first bytes without a full
+// lookup of its kind (every message passes here). The text ends in a NUL, so the bytes are
+// compared one by one and a comparison never passes its end.
+enum LinkKind { kOrdinary, kMapChunk, kCompressed, kFrameEnd, kPassesFrames };
+
+inline bool startsWithLine(const char *inText, const char *inWord) {
+    while (*inWord != '\0') {
+        if (*inText++ != *inWord++) {
+            return false;
+        }
+    }
+    return *inText == '\n';
+}
+
+inline LinkKind linkKindOf(const char *inText) {
+    switch (inText[0]) {
+        case 'M':
+            return startsWithLine(inText, "MC") ? kMapChunk : kOrdinary;
+        case 'C':
+            return startsWithLine(inText, "CM") ? kCompressed : kOrdinary;
+        case 'F':
+            if (inText[1] == 'M') {
+                return kFrameEnd;
+            }
+            return startsWithLine(inText, "FD") ? kPassesFrames : kOrdinary;
+        case 'P':
+            return (startsWithLine(inText, "PH") || startsWithLine(inText, "PONG"))
+                       ? kPassesFrames
+                       : kOrdinary;
+        default:
+            return kOrdinary;
+    }
+}
+
+}  // namespace
+
+bool parseMapChunkHeader(const char *inMessage, MapChunkHeader *outHeader) {
+    WireScanner scan(inMessage);
+    MapChunkHeader h;
+    if (!scan.literal("MC\n") || !scan.readInt(&h.sizeX, 1, kMaxMapChunkSide) ||
+        !scan.readInt(&h.sizeY, 1, kMaxMapChunkSide) || !scan.readInt(&h.x, INT_MIN, INT_MAX) ||
+        !scan.readInt(&h.y, INT_MIN, INT_MAX) ||
+        !scan.readInt(&h.binarySize, 1, kMaxMapChunkRawBytes) ||
+        !scan.readInt(&h.compressedSize, 1, kMaxMapChunkCompressedBytes)) {
+        return false;
+    }
+    *outHeader = h;
+    return true;
+}
+
+bool parseCompressedMessageHeader(const char *inMessage, int *outDecompressedSize,
+                                  int *outCompressedSize) {
+    WireScanner scan(inMessage);
+    int decompressed, compressed;
+    if (!scan.literal("CM\n") || !scan.readInt(&decompressed, 1, kMaxCompressedMessageBytes) ||
+        !scan.readInt(&compressed, 1, kMaxCompressedMessageBytes)) {
+        return false;
+    }
+    *outDecompressedSize = decompressed;
+    *outCompressedSize = compressed;
+    return true;
+}
+
+ServerLink::ServerLink(WorldSocket *inSocket)
+    : mSocket(inSocket),
+      mServerSocket(-1),
+      mServerSocketBuffer(new unsigned char[kInitialCapacity]),
+      mCapacity(kInitialCapacity),
+      mRead(0),
+      mEnd(0),
+      mScanFrom(0),
+      mHavePendingMapChunk(false),
+      mPendingMapChunkMessage({ 0, 0, NULL }),
+      mPendingCompressedChunkSize(0),
+      mOwedMapChunkPayload(0),
+      mPendingCMData(false),
+      mPendingCMCompressedSize(0),
+      mPendingCMDecompressedSize(0),
+      mWaitForFrameMessages(false),
+      mServerFrameMessages(kFrameListCapacity),
+      mNextFrameMessage(0),
+      mFrameBytes(0),
+      mServerFrameReady(false),
+      mHaveHandedOut(false),
+      mHandedOut({ 0, 0, NULL }),
+      mHaveReceiveTime(false),
+      mReceiveTime(0),
+      mLastServerMessageReceiveTime(0),
+      mLargestPendingMessageTimeGap(0),
+      mServerSocketConnected(false),
+      mConnectedTime(0),
+      mForceDisconnect(false),
+      mStreamBroken(false),
+      mNumServerBytesRead(0),
+      mOverheadServerBytesRead(0),
+      mMessagesInCount(0),
+      mBytesInCount(0) {}
+
+ServerLink::~ServerLink() {
+    resetForFreshStart();
+    closeServerSocket();
+    delete [] mServerSocketBuffer;
+}
+
+bool ServerLink::openServerSocket(const char *inNumericalAddress, int inPort) {
+    mServerSocket = mSocket->openConnection(inNumericalAddress, inPort);
+    return mServerSocket >= 0;
+}
+
+void ServerLink::closeServerSocket() {
+    if (mServerSocket >= 0) {
+        mSocket->closeConnection(mServerSocket);
+        mServerSocket = -1;
+    }
+}
+
+int ServerLink::sendBytes(const unsigned char *inData, int inLength) {
+    if (mServerSocket < 0) {
+        return -1;
+    }
+    return mSocket->sendBytes(mServerSocket, inData, inLength);
+}
+
+void ServerLink::breakStream(const char *inWhy) {
+    printf("World server stream refused (%s); closing the connection\n", inWhy);
+    mStreamBroken = true;
+}
+
+// Makes room for one more read chunk at the end, moving the bytes still needed to the front
+// and growing the storage when they fill most of it.
+bool ServerLink::makeRoomForRead() {
+    if (mCapacity - mEnd >= kReadChunk) {
+        return true;
+    }
+    int liveStart = mRead;
+    if (mHavePendingMapChunk && mPendingMapChunkMessage.offset < liveStart) {
+        liveStart = mPendingMapChunkMessage.offset;
+    }
+    for (int i = mNextFrameMessage; i < mServerFrameMessages.size(); i++) {
+        MessageRef *r = mServerFrameMessages.getElementFast(i);
+        if (r->owned == NULL && r->offset < liveStart) {
+            liveStart = r->offset;
+        }
+    }
+    int liveBytes = mEnd - liveStart;
+    int capacity = mCapacity;
+    while (liveBytes + kReadChunk > capacity - capacity / 4) {
+        capacity *= 2;
+    }
+    unsigned char *target = mServerSocketBuffer;
+    if (capacity != mCapacity) {
+        target = new unsigned char[capacity];
+    }
+    memmove(target, mServerSocketBuffer + liveStart, (size_t)liveBytes);
+    if (target != mServerSocketBuffer) {
+        delete [] mServerSocketBuffer;
+        mServerSocketBuffer = target;
+        mCapacity = capacity;
+    }
+    mRead -= liveStart;
+    mEnd -= liveStart;
+    mScanFrom -= liveStart;
+    if (mHavePendingMapChunk) {
+        mPendingMapChunkMessage.offset -= liveStart;
+    }
+    for (int i = mNextFrameMessage; i < mServerFrameMessages.size(); i++) {
+        MessageRef *r = mServerFrameMessages.getElementFast(i);
+        if (r->owned == NULL) {
+            r->offset -= liveStart;
+        }
+    }
+    return true;
+}
+
+bool ServerLink::readServerSocketFull() {
+    releaseHandedOut();
+    if (mForceDisconnect) {
+        mForceDisconnect = false;
+        return false;
+    }
+    if (mStreamBroken || mServerSocket < 0) {
+        return false;
+    }
+    // Messages cut after this read carry its time (one reading of the clock a frame).
+    mHaveReceiveTime = false;
+    int readThisCall = 0;
+    while (readThisCall < kMaxServerReadPerFrame) {
+        makeRoomForRead();
+        int numRead = mSocket->readBytes(mServerSocket, mServerSocketBuffer + mEnd, kReadChunk);
+        if (numRead < 0) {
+            printf("Failed to read from server socket at time %f\n", game_getCurrentTime());
+            return false;
+        }
+        if (numRead == 0) {
+            return true;
+        }
+        if (numRead > kReadChunk) {
+            numRead = kReadChunk;
+        }
+        if (!mServerSocketConnected) {
+            mServerSocketConnected = true;
+            mConnectedTime = game_getCurrentTime();
+        }
+        mEnd += numRead;
+        readThisCall += numRead;
+        mNumServerBytesRead += numRead;
+        mBytesInCount += numRead;
+        if (mEnd - mRead > kMaxServerBufferBytes) {
+            breakStream("more than 8 MiB waiting");
+            return false;
+        }
+    }
+    return true;
+}
+
+void ServerLink::releaseHandedOut() {
+    if (mHaveHandedOut) {
+        if (mHandedOut.owned != NULL) {
+            delete [] mHandedOut.owned;
+        }
+        mHaveHandedOut = false;
+    }
+    if (mOwedMapChunkPayload > 0) {
+        printf("Map chunk payload of %d bytes not taken by its handler, dropped\n",
+               mOwedMapChunkPayload);
+        mRead += mOwedMapChunkPayload;
+        mOwedMapChunkPayload = 0;
+        if (mScanFrom < mRead) {
+            mScanFrom = mRead;
+        }
+    }
+}
+
+char *ServerLink::textOf(const MessageRef &inRef) {
+    if (inRef.owned != NULL) {
+        return inRef.owned;
+    }
+    return (char *)(mServerSocketBuffer + inRef.offset);
+}
+
+char *ServerLink::handOut(MessageRef inRef, int *outLength) {
+    mHandedOut = inRef;
+    mHaveHandedOut = true;
+    if (outLength != NULL) {
+        *outLength = inRef.length;
+    }
+    return textOf(inRef);
+}
+
+void ServerLink::noteMessageTaken() {
+    if (!mHaveReceiveTime) {
+        mReceiveTime = game_getCurrentTime();
+        mHaveReceiveTime = true;
+    }
+    double gap = mReceiveTime - mLastServerMessageReceiveTime;
+    if (gap > mLargestPendingMessageTimeGap) {
+        mLargestPendingMessageTimeGap = gap;
+    }
+    mLastServerMessageReceiveTime = mReceiveTime;
+}
+
+bool ServerLink::cutTextMessage(MessageRef *outRef) {
+    int from = mScanFrom > mRead ? mScanFrom : mRead;
+    const void *hash = memchr(mServerSocketBuffer + from, '#', (size_t)(mEnd - from));
+    if (hash == NULL) {
+        mScanFrom = mEnd;
+        if (mEnd - mRead > kMaxServerTextMessageBytes) {
+            breakStream("a message longer than 1 MiB");
+        }
+        return false;
+    }
+    int at = (int)((const unsigned char *)hash - mServerSocketBuffer);
+    int length = at - mRead;
+    if (length > kMaxServerTextMessageBytes) {
+        breakStream("a message longer than 1 MiB");
+        return false;
+    }
+    noteMessageTaken();
+    // The "#" becomes the text's NUL, so the message is handed out where it lies.
+    mServerSocketBuffer[at] = '\0';
+    *outRef = { mRead, length, NULL };
+    mRead = at + 1;
+    mScanFrom = mRead;
+    return true;
+}
+
+bool ServerLink::takeCompressedMessage(MessageRef *outRef) {
+    mPendingCMData = false;
+    unsigned char *inflated = zipDecompress(mServerSocketBuffer + mRead, mPendingCMCompressedSize,
+                                            mPendingCMDecompressedSize);
+    mRead += mPendingCMCompressedSize;
+    mScanFrom = mRead;
+    if (inflated == NULL) {
+        printf("Decompressing CM message failed\n");
+        return false;
+    }
+    char *text = new char[mPendingCMDecompressedSize + 1];
+    memcpy(text, inflated, (size_t)mPendingCMDecompressedSize);
+    text[mPendingCMDecompressedSize] = '\0';
+    delete [] inflated;
+    messageType type = getMessageType(text, mPendingCMDecompressedSize);
+    if (type == MAP_CHUNK || type == COMPRESSED_MESSAGE) {
+        // Its payload would have to come from the live stream, which does not carry one.
+        printf("Compressed message holds a %s header, dropped\n", getMessageTypeWord(type));
+        delete [] text;
+        return false;
+    }
+    *outRef = { -1, mPendingCMDecompressedSize, text };
+    return true;
+}
+
+bool ServerLink::cutNextMessage(MessageRef *outRef, int *outKind) {
+    if (mStreamBroken) {
+        return false;
+    }
+    if (mHavePendingMapChunk || mPendingCMData) {
+        int need = mHavePendingMapChunk ? mPendingCompressedChunkSize : mPendingCMCompressedSize;
+        if (mEnd - mRead < need) {
+            return false;
+        }
+        if (mPendingCMData) {
+            if (!takeCompressedMessage(outRef)) {
+                return false;
+            }
+            *outKind = linkKindOf(outRef->owned);
+            mMessagesInCount++;
+            return true;
+        }
+        *outRef = mPendingMapChunkMessage;
+        *outKind = kMapChunk;
+        clearPendingMapChunk();
+        mOwedMapChunkPayload = need;
+        mMessagesInCount++;
+        return true;
+    }
+    MessageRef ref;
+    if (!cutTextMessage(&ref)) {
+        return false;
+    }
+    char *text = textOf(ref);
+    int kind = linkKindOf(text);
+    if (kind == kMapChunk) {
+        MapChunkHeader header;
+        if (!parseMapChunkHeader(text, &header)) {
+            breakStream("a map chunk header that does not read");
+            return false;
+        }
+        mHavePendingMapChunk = true;
+        mPendingMapChunkMessage = ref;
+        mPendingCompressedChunkSize = header.compressedSize;
+        // The header comes out in this call when its payload is here already.
+        return cutNextMessage(outRef, outKind);
+    }
+    if (kind == kCompressed) {
+        printf("Got compressed message header:\n%s\n\n", text);
+        if (!parseCompressedMessageHeader(text, &mPendingCMDecompressedSize,
+                                          &mPendingCMCompressedSize)) {
+            breakStream("a compressed message header that does not read");
+            return false;
+        }
+        mPendingCMData = true;
+        return false;
+    }
+    *outRef = ref;
+    *outKind = kind;
+    mMessagesInCount++;
+    return true;
+}
+
+void ServerLink::clearPendingMapChunk() {
+    mHavePendingMapChunk = false;
+    mPendingCompressedChunkSize = 0;
+}
+
+char *ServerLink::getNextServerMessageRaw(int *outLength) {
+    releaseHandedOut();
+    MessageRef ref;
+    int kind;
+    if (!cutNextMessage(&ref, &kind)) {
+        return NULL;
+    }
+    return handOut(ref, outLength);
+}
+
+const unsigned char *ServerLink::takeMapChunkPayload(int *outLength) {
+    if (mOwedMapChunkPayload <= 0) {
+        return NULL;
+    }
+    const unsigned char *payload = mServerSocketBuffer + mRead;
+    *outLength = mOwedMapChunkPayload;
+    mRead += mOwedMapChunkPayload;
+    mOwedMapChunkPayload = 0;
+    if (mScanFrom < mRead) {
+        mScanFrom = mRead;
+    }
+    return payload;
+}
+
+char *ServerLink::getNextServerMessage(int *outLength) {
+    // Most calls hand out the next message of a ready frame; nothing else can be waiting then
+    // but an owned text to free.
+    if (mServerFrameReady && mOwedMapChunkPayload == 0 &&
+        mReadyPendingReceivedMessages.size() == 0 &&
+        mNextFrameMessage + 1 < mServerFrameMessages.size()) {
+        if (mHaveHandedOut && mHandedOut.owned != NULL) {
+            delete [] mHandedOut.owned;
+        }
+        mHandedOut = mServerFrameMessages.getElementDirectFast(mNextFrameMessage++);
+        mHaveHandedOut = true;
+        if (outLength != NULL) {
+            *outLength = mHandedOut.length;
+        }
+        return textOf(mHandedOut);
+    }
+    releaseHandedOut();
+    if (mReadyPendingReceivedMessages.size() > 0) {
+        char *text = mReadyPendingReceivedMessages.getElementDirect(0);
+        mReadyPendingReceivedMessages.deleteElement(0);
+        printf("Playing a held pending message\n");
+        return handOut({ -1, (int)strlen(text), text }, outLength);
+    }
+    MessageRef ref;
+    int kind;
+    if (!mWaitForFrameMessages) {
+        if (!cutNextMessage(&ref, &kind)) {
+            return NULL;
+        }
+        return handOut(ref, outLength);
+    }
+    while (!mServerFrameReady) {
+        gatherOrdinaryMessages();
+        if (mServerFrameReady) {
+            break;
+        }
+        if (!cutNextMessage(&ref, &kind)) {
+            return NULL;
+        }
+        if (kind == kFrameEnd) {
+            delete [] ref.owned;
+            // An empty frame ends nothing.
+            if (mServerFrameMessages.size() > mNextFrameMessage) {
+                mServerFrameReady = true;
+            }
+            continue;
+        }
+        if (kind == kMapChunk || kind == kPassesFrames) {
+            return handOut(ref, outLength);
+        }
+        mServerFrameMessages.push_back(ref);
+        mFrameBytes += ref.length;
+        if (mServerFrameMessages.size() > kMaxFrameMessages || mFrameBytes > kMaxFrameBytes) {
+            freeFrameMessages();
+            breakStream("a server frame past 10000 messages or 8 MiB");
+            return NULL;
+        }
+    }
+    ref = mServerFrameMessages.getElementDirectFast(mNextFrameMessage++);
+    if (mNextFrameMessage >= mServerFrameMessages.size()) {
+        mServerFrameMessages.deleteAll();
+        mNextFrameMessage = 0;
+        mFrameBytes = 0;
+        mServerFrameReady = false;
+    }
+    return handOut(ref, outLength);
+}
+
+// The common case of a frame in one tight loop: complete messages that are neither payload
+// headers nor kinds that pass frames by are gathered, "FM" ends the frame. Anything else, and
+// every limit, is left to cutNextMessage.
+void ServerLink::gatherOrdinaryMessages() {
+    if (mStreamBroken || mHavePendingMapChunk || mPendingCMData) {
+        return;
+    }
+    unsigned char *buffer = mServerSocketBuffer;
+    int read = mRead;
+    int scanFrom = mScanFrom > read ? mScanFrom : read;
+    int numTaken = 0;
+    while (true) {
+        const unsigned char *hash =
+            (const unsigned char *)memchr(buffer + scanFrom, '#', (size_t)(mEnd - scanFrom));
+        if (hash == NULL) {
+            scanFrom = mEnd;
+            break;
+        }
+        int at = (int)(hash - buffer);
+        int length = at - read;
+        if (length > kMaxServerTextMessageBytes ||
+            mServerFrameMessages.size() >= kMaxFrameMessages ||
+            mFrameBytes + length > kMaxFrameBytes) {
+            break;
+        }
+        // The kind is told before the "#" becomes a NUL: the "#" ends every comparison too.
+        int kind = linkKindOf((const char *)buffer + read);
+        if (kind != kOrdinary && kind != kFrameEnd) {
+            break;
+        }
+        buffer[at] = '\0';
+        numTaken++;
+        if (kind == kFrameEnd) {
+            read = at + 1;
+            scanFrom = read;
+            if (mServerFrameMessages.size() > mNextFrameMessage) {
+                mServerFrameReady = true;
+                break;
+            }
+            continue;
+        }
+        mServerFrameMessages.push_back({ read, length, NULL });
+        mFrameBytes += length;
+        read = at + 1;
+        scanFrom = read;
+    }
+    mRead = read;
+    mScanFrom = scanFrom;
+    if (numTaken > 0) {
+        // All were taken at one time, so only the first can widen the gap.
+        noteMessageTaken();
+        mMessagesInCount += numTaken;
+    }
+}
+
+void ServerLink::freeFrameMessages() {
+    for (int i = mNextFrameMessage; i < mServerFrameMessages.size(); i++) {
+        delete [] mServerFrameMessages.getElementFast(i)->owned;
+    }
+    mServerFrameMessages.deleteAll();
+    mNextFrameMessage = 0;
+    mFrameBytes = 0;
+    mServerFrameReady = false;
+}
+
+void ServerLink::playPendingReceivedMessages(int inPersonID, SimpleVector<char *> *ioPending) {
+    printf("Playing %d pending received messages for %d\n", ioPending->size(), inPersonID);
+    for (int i = 0; i < ioPending->size(); i++) {
+        mReadyPendingReceivedMessages.push_back(ioPending->getElementDirect(i));
+    }
+    ioPending->deleteAll();
+}
+
+void ServerLink::playPendingReceivedMessagesRegardingOthers(int inPersonID,
+                                                            SimpleVector<char *> *ioPending) {
+    printf("Playing %d pending received messages for %d     (skipping those that don't affect "
+           "other players or map)\n",
+           ioPending->size(), inPersonID);
+    for (int i = 0; i < ioPending->size(); i++) {
+        char *text = ioPending->getElementDirect(i);
+        if (isHeldMessageOf(text, inPersonID)) {
+            delete [] text;
+        }
+        else {
+            mReadyPendingReceivedMessages.push_back(text);
+        }
+    }
+    ioPending->deleteAll();
+}
+
+void ServerLink::resetForFreshStart() {
+    releaseHandedOut();
+    mReadyPendingReceivedMessages.deallocateStringElements();
+    freeFrameMessages();
+    clearPendingMapChunk();
+    mOwedMapChunkPayload = 0;
+    mPendingCMData = false;
+    mPendingCMCompressedSize = 0;
+    mPendingCMDecompressedSize = 0;
+    mWaitForFrameMessages = false;
+    mServerSocketConnected = false;
+    mConnectedTime = 0;
+    mStreamBroken = false;
+    mHaveReceiveTime = false;
+    mRead = 0;
+    mEnd = 0;
+    mScanFrom = 0;
+    if (mCapacity != kInitialCapacity) {
+        delete [] mServerSocketBuffer;
+        mServerSocketBuffer = new unsigned char[kInitialCapacity];
+        mCapacity = kInitialCapacity;
+    }
+}
+
+void dropPendingReceivedMessagesRegardingID(SimpleVector<char *> *ioPending, int inIDToDrop) {
+    int i = 0;
+    while (i < ioPending->size()) {
+        char *text = ioPending->getElementDirect(i);
+        if (isHeldMessageOf(text, inIDToDrop)) {
+            delete [] text;
+            ioPending->deleteElement(i);
+        }
+        else {
+            i++;
+        }
+    }
+}
+
+void handleMapChunkStandIn(ServerLink *inLink, int *ioFirstServerMessagesReceived) {
+    int length;
+    inLink->takeMapChunkPayload(&length);
+    *ioFirstServerMessagesReceived |= 1;
+}
+
+bool nearEndOfMovement(double inCurrentSpeed, int inCurrentPathStep, int inPathLength) {
+    return inCurrentSpeed == 0 || inCurrentPathStep >= inPathLength - 2;
+}
+
+bool applyReceiveOffset(bool inOffsetSet, int inOffsetX, int inOffsetY, int *ioX, int *ioY) {
+    int64_t x = *ioX;
+    int64_t y = *ioY;
+    if (inOffsetSet) {
+        x -= inOffsetX;
+        y -= inOffsetY;
+    }
+    if (x <= -kMaxCellDistance || x >= kMaxCellDistance || y <= -kMaxCellDistance ||
+        y >= kMaxCellDistance) {
+        return false;
+    }
+    *ioX = (int)x;
+    *ioY = (int)y;
+    return true;
+}
+
+int sendCoordinate(bool inOffsetSet, int inOffset, int inValue) {
+    int64_t v = (int64_t)inValue + (inOffsetSet ? inOffset : 0);
+    if (v > INT_MAX) {
+        return INT_MAX;
+    }
+    if (v < INT_MIN) {
+        return INT_MIN;
+    }
+    return (int)v;
+}

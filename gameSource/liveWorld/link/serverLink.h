@@ -1,0 +1,220 @@
+#ifndef GAMESOURCE_LIVEWORLD_LINK_SERVERLINK_H
+#define GAMESOURCE_LIVEWORLD_LINK_SERVERLINK_H
+
+#include <stdint.h>
+
+#include "brassLoom/util/SimpleVector.h"
+#include "gameSource/liveWorld/link/messageTypes.h"
+#include "gameSource/liveWorld/link/worldSocket.h"
+
+// Limits on what the world server may send. Breaking one of them leaves the stream impossible
+// to follow, so the link stops (isStreamBroken) and the next read fails.
+const int kMaxServerBufferBytes = 8 << 20;     // received bytes not yet taken
+const int kMaxServerTextMessageBytes = 1 << 20; // one text message before its "#"
+const int kMaxServerReadPerFrame = 1 << 20;     // bytes read in one readServerSocketFull
+const int kMaxFrameMessages = 10000;
+const int kMaxFrameBytes = 8 << 20;
+const int kMaxMapChunkSide = 1024;
+const int kMaxMapChunkCompressedBytes = 4 << 20;
+const int kMaxMapChunkRawBytes = 16 << 20;
+const int kMaxCompressedMessageBytes = 4 << 20; // both sizes of a "CM"
+
+// A map chunk header: "MC\n" sizeX " " sizeY " " x " " y "\n" binarySize " " compressedSize.
+struct MapChunkHeader {
+    int sizeX, sizeY;
+    int x, y;
+    int binarySize;
+    int compressedSize;
+};
+
+// Reads a map chunk header (the text before its "#"). False when a field is missing or a size
+// lies outside the limits above (1 to 1024 cells a side, payload 1 byte to 4 MiB inflating to
+// 1 byte to 16 MiB); x and y may be any integers.
+bool parseMapChunkHeader(const char *inMessage, MapChunkHeader *outHeader);
+
+// Reads a compressed message header "CM\n" decompressedSize " " compressedSize. False when a
+// size is missing or not 1 byte to 4 MiB.
+bool parseCompressedMessageHeader(const char *inMessage, int *outDecompressedSize,
+                                  int *outCompressedSize);
+
+// The link to the world server: the socket handle, the receive buffer, the cutting of the byte
+// stream into "#"-ended messages (with the raw payloads of "MC" and "CM"), server frames,
+// replay of held messages, and the receive-side counters. One connection at a time; main
+// thread only; time is game time (game_getCurrentTime).
+//
+// Messages handed out belong to the link: a message is readable (and may be changed in place)
+// until the next call that reads, hands out or resets; it is never freed by the caller.
+class ServerLink {
+    public:
+        // The socket is not owned.
+        explicit ServerLink(WorldSocket *inSocket);
+        ~ServerLink();
+        ServerLink(const ServerLink &) = delete;
+        ServerLink &operator=(const ServerLink &) = delete;
+
+        // The connection (mServerSocket, -1 for none). Opening starts connecting and returns
+        // false when no socket could be made; closing does nothing without a socket.
+        bool openServerSocket(const char *inNumericalAddress, int inPort);
+        void closeServerSocket();
+        int getServerSocket() const { return mServerSocket; }
+        // Sends through the connection: bytes taken, or -1 (also without a connection).
+        int sendBytes(const unsigned char *inData, int inLength);
+
+        // Reads what has arrived, in chunks of up to 512 bytes, at most 1 MiB a call. True
+        // while the connection is good; false (once) when forceDisconnect was set, after
+        // "Failed to read from server socket at time %f\n" on a read error or closed
+        // connection, and whenever the stream is broken (a limit was broken).
+        bool readServerSocketFull();
+
+        // The next whole message, or NULL when none is complete yet; outLength (when given)
+        // gets its length. See the class comment for its lifetime.
+        char *getNextServerMessageRaw(int *outLength = NULL);
+
+        // The next message to handle: held messages released for replay first, then (with
+        // frame grouping on) the messages of a complete server frame, or "MC", "FD", "PH" and
+        // "PONG" at once; without frames, getNextServerMessageRaw. NULL when there is none.
+        char *getNextServerMessage(int *outLength = NULL);
+
+        // The payload of the map chunk header handed out last (its compressedSize bytes),
+        // taken from the stream; NULL when none is owed. Readable until the next call that
+        // reads, hands out or resets. A payload its handler does not take is dropped.
+        const unsigned char *takeMapChunkPayload(int *outLength);
+
+        // Held messages of a person whose walk ended: the texts of ioPending (owned, in the
+        // order stored) move to the replay list and ioPending is emptied. The second form frees
+        // instead of moving every "PU" and "PM" whose first number is inPersonID.
+        void playPendingReceivedMessages(int inPersonID, SimpleVector<char *> *ioPending);
+        void playPendingReceivedMessagesRegardingOthers(int inPersonID,
+                                                        SimpleVector<char *> *ioPending);
+
+        // Frame grouping (on once the log-in is accepted).
+        void setWaitForFrameMessages(bool inOn) { mWaitForFrameMessages = inOn; }
+        bool getWaitForFrameMessages() const { return mWaitForFrameMessages; }
+        bool isServerFrameReady() const { return mServerFrameReady; }
+
+        // Fresh activation: empties the buffer, frees held, frame and header texts, clears the
+        // compressed-message, frame and connected state. Byte totals are kept.
+        void resetForFreshStart();
+
+        // The next read reports a failure once (the typed disconnect command).
+        void setForceDisconnect() { mForceDisconnect = true; }
+        // A limit was broken; stays so until resetForFreshStart.
+        bool isStreamBroken() const { return mStreamBroken; }
+
+        // At least one byte arrived on this connection, and the game time it did.
+        bool isServerSocketConnected() const { return mServerSocketConnected; }
+        void clearServerSocketConnected() { mServerSocketConnected = false; }
+        double getConnectedTime() const { return mConnectedTime; }
+        // Game time of the last complete message taken from the stream, and the largest gap
+        // between two of them since zeroLargestPendingMessageTimeGap.
+        double getLastServerMessageReceiveTime() const { return mLastServerMessageReceiveTime; }
+        double getLargestPendingMessageTimeGap() const { return mLargestPendingMessageTimeGap; }
+        void zeroLargestPendingMessageTimeGap() { mLargestPendingMessageTimeGap = 0; }
+
+        // Counters: totals over the link's life, and the statistics counters zeroed by the
+        // network overlay. The message loop calls noteMessageHandled once per message (52
+        // bytes of estimated TCP/IP overhead).
+        int64_t getNumServerBytesRead() const { return mNumServerBytesRead; }
+        int64_t getOverheadServerBytesRead() const { return mOverheadServerBytesRead; }
+        void noteMessageHandled() { mOverheadServerBytesRead += 52; }
+        int getMessagesInCount() const { return mMessagesInCount; }
+        int64_t getBytesInCount() const { return mBytesInCount; }
+        void zeroInCounters() { mMessagesInCount = 0; mBytesInCount = 0; }
+
+        // Bytes received and not yet taken.
+        int getBufferedByteCount() const { return mEnd - mRead; }
+
+    private:
+        // A message kept in the buffer (owned NULL) or in an owned text (inflated "CM").
+        struct MessageRef {
+            int offset;
+            int length;
+            char *owned;
+        };
+
+        void breakStream(const char *inWhy);
+        bool makeRoomForRead();
+        void releaseHandedOut();
+        char *handOut(MessageRef inRef, int *outLength);
+        char *textOf(const MessageRef &inRef);
+        // Cuts the next message from the stream into outRef; false when none is complete.
+        // outKind gets what the link must know of it (see linkKindOf).
+        bool cutNextMessage(MessageRef *outRef, int *outKind);
+        bool cutTextMessage(MessageRef *outRef);
+        bool takeCompressedMessage(MessageRef *outRef);
+        void gatherOrdinaryMessages();
+        // The clock and the gap between messages, for a message taken from the stream.
+        void noteMessageTaken();
+        void freeFrameMessages();
+        void clearPendingMapChunk();
+
+        WorldSocket *mSocket;
+        int mServerSocket;
+
+        // The buffer: [mKeep..mRead) holds taken messages still referenced (frame messages,
+        // the waiting map chunk header, the message handed out last), [mRead..mEnd) the bytes
+        // not taken yet. Offsets count from the start of the storage.
+        unsigned char *mServerSocketBuffer;
+        int mCapacity;
+        int mRead;
+        int mEnd;
+        // No "#" lies in [mRead..mScanFrom).
+        int mScanFrom;
+
+        bool mHavePendingMapChunk;
+        MessageRef mPendingMapChunkMessage;
+        int mPendingCompressedChunkSize;
+        // The payload of the header handed out last, still at the front of the stream.
+        int mOwedMapChunkPayload;
+
+        bool mPendingCMData;
+        int mPendingCMCompressedSize;
+        int mPendingCMDecompressedSize;
+
+        SimpleVector<char *> mReadyPendingReceivedMessages;
+
+        bool mWaitForFrameMessages;
+        SimpleVector<MessageRef> mServerFrameMessages;
+        int mNextFrameMessage;
+        int mFrameBytes;
+        bool mServerFrameReady;
+
+        bool mHaveHandedOut;
+        MessageRef mHandedOut;
+
+        bool mHaveReceiveTime;
+        double mReceiveTime;
+        double mLastServerMessageReceiveTime;
+        double mLargestPendingMessageTimeGap;
+
+        bool mServerSocketConnected;
+        double mConnectedTime;
+        bool mForceDisconnect;
+        bool mStreamBroken;
+
+        int64_t mNumServerBytesRead;
+        int64_t mOverheadServerBytesRead;
+        int mMessagesInCount;
+        int64_t mBytesInCount;
+};
+
+// Frees and removes from ioPending every "PU" and "PM" whose first number is inIDToDrop,
+// keeping the order of the rest.
+void dropPendingReceivedMessagesRegardingID(SimpleVector<char *> *ioPending, int inIDToDrop);
+
+// Stands in for the map chunk handler until map chunks are applied: takes the payload of the
+// header just handed out and sets bit 1 (the first map chunk) of the page's first-arrival bits.
+void handleMapChunkStandIn(ServerLink *inLink, int *ioFirstServerMessagesReceived);
+
+// True when a person stands still (speed 0) or is on one of the last two steps of its path.
+bool nearEndOfMovement(double inCurrentSpeed, int inCurrentPathStep, int inPathLength);
+
+// Server cells to client cells: subtracts the global offset when it is set. False (the cell
+// unchanged) when the cell lies 2^29 cells or more from the offset; the caller refuses the line.
+bool applyReceiveOffset(bool inOffsetSet, int inOffsetX, int inOffsetY, int *ioX, int *ioY);
+
+// A client cell coordinate to the server's: adds the offset's coordinate when it is set,
+// clamped to the range of int.
+int sendCoordinate(bool inOffsetSet, int inOffset, int inValue);
+
+#endif

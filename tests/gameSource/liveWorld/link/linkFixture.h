@@ -1,0 +1,44 @@
+#ifndef TANDREL_TESTS_GAMESOURCE_LIVEWORLD_LINK_LINKFIXTURE_H
+#define TANDREL_TESTS_GAMESOURCE_LIVEWORLD_LINK_LINKFIXTURE_H
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "gameSource/liveWorld/link/serverLink.h"
+#include "tests/support/PipeWorldSocket.h"
+
+// A link over an in-memory pipe that is open from the start.
+class LinkTest : public testing::Test {
+    protected:
+        PipeWorldSocket mPipe;
+        ServerLink mLink{ &mPipe };
+
+        void SetUp() override {
+            ASSERT_TRUE(mLink.openServerSocket("127.0.0.1", 8005));
+        }
+
+        // Puts bytes on the wire and lets the link read them; the read's result.
+        bool feed(const std::string &inBytes) {
+            mPipe.toClient(inBytes);
+            return mLink.readServerSocketFull();
+        }
+
+        // Every message handed out now, in order.
+        std::vector<std::string> drain() {
+            std::vector<std::string> out;
+            int length;
+            for (int i = 0; i < 100000; i++) {
+                char *m = mLink.getNextServerMessage(&length);
+                if (m == NULL) {
+                    break;
+                }
+                EXPECT_EQ((int)strlen(m), length);
+                out.push_back(std::string(m, (size_t)length));
+            }
+            return out;
+        }
+};
+
+#endif
