@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "brassLoom/crypto/sha1.h"
+#include "brassLoom/game/diffBundle/client/updateClient.h"
 #include "brassLoom/game/Font.h"
 #include "brassLoom/game/drawUtils.h"
 #include "brassLoom/game/gameGraphics.h"
@@ -336,8 +337,16 @@ void actOnReflectorAnswer(ServerActionPage *inPage) {
             forceStorefrontUpdate();
             return;
         }
-        // The update client is not part of this build: the player is told to update.
-        showFinal("upgradeMessage", NULL);
+        // Only through the update client, which checks what it downloads.
+        char *url = inPage->getResponse("autoUpdateURL");
+        char started = url != NULL && startUpdate(url, versionNumber);
+        delete [] url;
+        if (started) {
+            switchToPage(pages()->autoUpdatePage);
+        }
+        else {
+            showFinal("upgradeMessage", NULL);
+        }
         return;
     }
     if (port < 1 || port > 65535) {

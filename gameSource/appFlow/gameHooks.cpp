@@ -35,6 +35,8 @@
 #include "gameSource/content/whiteSprites.h"
 #include "gameSource/drawing/ageControl.h"
 #include "gameSource/online/accountKeyStore.h"
+#include "gameSource/online/fitnessScore.h"
+#include "gameSource/online/lifeTokens.h"
 #include "gameSource/online/postUpdate.h"
 #include "gameSource/online/serialWebRequests.h"
 #include "gameSource/online/serverActionPage.h"
@@ -270,7 +272,7 @@ void makePages() {
         new ServerActionPage(state()->reflectorURL, "reflect", 4, reflectorParts, false);
     p->finalMessagePage = new FinalMessagePage();
     p->loadingPage = new LoadingPage();
-    p->autoUpdatePage = NULL;
+    p->autoUpdatePage = new AutoUpdatePage();
     p->livingLifePage = NULL;
     p->existingAccountPage = new ExistingAccountPage();
     p->extendedMessagePage = new ExtendedMessagePage();
@@ -318,6 +320,8 @@ void completeLoading() {
     GameState *s = state();
     loadingComplete();
     initEmotion();
+    initLifeTokens();
+    initFitnessScore();
     initMusicPlayer();
     setMusicLoudness(s->musicLoudness, false);
     bool mapPull = SettingsManager::getIntSetting("mapPullMode", 0) != 0;
@@ -408,6 +412,8 @@ void freeFrameDrawer() {
         freeSoundBank();
         freeMusicPlayer();
         freeEmotion();
+        freeLifeTokens();
+        freeFitnessScore();
         sContentLoadingStarted = false;
     }
     setReflectorURL(NULL);

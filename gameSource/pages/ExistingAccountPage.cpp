@@ -16,6 +16,8 @@
 #include "gameSource/appFlow/gameState.h"
 #include "gameSource/online/accountKey.h"
 #include "gameSource/online/accountKeyStore.h"
+#include "gameSource/online/fitnessScore.h"
+#include "gameSource/online/lifeTokens.h"
 #include "gameSource/toolkit/messageDrawing.h"
 
 #ifndef TANDREL_STOREFRONT_SUFFIX
@@ -36,6 +38,11 @@ Font *font() {
 
 bool setting(const char *inKey) {
     return SettingsManager::getIntSetting(inKey, 0) != 0;
+}
+
+void triggerTokensAndScore() {
+    triggerLifeTokenUpdate();
+    triggerFitnessScoreUpdate();
 }
 
 bool hasText(TextField *inField) {
@@ -233,6 +240,7 @@ void ExistingAccountPage::makeActive(char inFresh) {
     if (mFPSMeasureDone && !mRetryButton.isVisible()) {
         mLoginButton.setVisible(true);
         mFriendsButton.setVisible(true);
+        triggerTokensAndScore();
     }
     else if (mFPSMeasureDone) {
         mRetryButton.setVisible(false);
@@ -320,6 +328,7 @@ void ExistingAccountPage::measureFrameRate() {
     else {
         mLoginButton.setVisible(true);
         mFriendsButton.setVisible(setting("loginSuccess"));
+        triggerTokensAndScore();
     }
     mFPSMeasureDone = true;
 }
@@ -371,6 +380,19 @@ void ExistingAccountPage::draw(doublePair inViewCenter, double inViewSize) {
     }
     if (!mKeyField.isVisible()) {
         drawHiddenField(&mKeyField, "accountKey", true);
+    }
+    if (mFPSMeasureDone && !mRedetectButton.isVisible() &&
+        !mDisableCustomServerButton.isVisible()) {
+        doublePair field = mEmailField.getPosition();
+        doublePair tokenPos = {field.x, field.y + 100};
+        drawTokenMessage(tokenPos);
+        doublePair scorePos = {(mTutorialButton.getPosition().x + mLoginButton.getPosition().x) /
+                                       2 - 32,
+                               field.y};
+        drawFitnessScore(scorePos, false);
+        if (isFitnessScoreReady()) {
+            mGenesButton.setVisible(true);
+        }
     }
 }
 

@@ -5,6 +5,8 @@
 #include "brassLoom/game/osServices.h"
 #include "brassLoom/util/SettingsManager.h"
 #include "gameSource/appFlow/gameState.h"
+#include "gameSource/online/fitnessScore.h"
+#include "gameSource/online/lifeTokens.h"
 #include "gameSource/toolkit/messageDrawing.h"
 
 namespace {
@@ -71,6 +73,8 @@ void RebirthChoicePage::showReviewButton(char inShow) {
 
 void RebirthChoicePage::makeActive(char inFresh) {
     (void)inFresh;
+    triggerLifeTokenUpdate();
+    triggerFitnessScoreUpdate();
     mReviewButton.setLabelText(reviewLabel());
     mReviewButton.setVisible(!setting("useSteamUpdate"));
     if (mKiosk) {
@@ -93,6 +97,10 @@ void RebirthChoicePage::draw(doublePair inViewCenter, double inViewSize) {
     (void)inViewCenter;
     (void)inViewSize;
     if (!mKiosk) {
+        doublePair tokenPos = {0, 200};
+        drawTokenMessage(tokenPos);
+        doublePair scorePos = {0, 304};
+        drawFitnessScore(scorePos, false);
         return;
     }
     doublePair messagePos = {0, 300};

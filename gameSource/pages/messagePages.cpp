@@ -1,5 +1,10 @@
 #include "gameSource/pages/messagePages.h"
 
+#include <stdio.h>
+
+#include "brassLoom/game/diffBundle/client/updateClient.h"
+#include "brassLoom/game/drawUtils.h"
+#include "brassLoom/game/gameGraphics.h"
 #include "brassLoom/game/osServices.h"
 #include "brassLoom/util/stringUtils.h"
 #include "gameSource/appFlow/gameState.h"
@@ -110,4 +115,36 @@ void ExtendedMessagePage::draw(doublePair inViewCenter, double inViewSize) {
     if (mSubMessage != NULL) {
         drawAt(mSubMessage, 0, 50);
     }
+}
+
+const char *autoUpdateTextKey(float inProgress) {
+    return inProgress < 1.0f ? "downloadingUpdate" : "applyingUpdate";
+}
+
+void AutoUpdatePage::step() {
+    GamePage::step();
+    int result = stepUpdate();
+    if (result == -1) {
+        clearUpdate();
+        setSignal(wasUpdateWriteError() ? "writeError" : "failed");
+    }
+    else if (result == 1) {
+        clearUpdate();
+        bool started = relaunchGame();
+        printf(started ? "Relaunched... but did not exit?\n" : "Relaunch failed\n");
+        setSignal("relaunchFailed");
+    }
+}
+
+void AutoUpdatePage::draw(doublePair inViewCenter, double inViewSize) {
+    (void)inViewCenter;
+    (void)inViewSize;
+    float progress = getUpdateProgress();
+    drawAt(autoUpdateTextKey(progress), 0, 100);
+    setDrawColor(1, 1, 1, 1);
+    drawRect(-100, -10, 100, 10);
+    setDrawColor(0, 0, 0, 1);
+    drawRect(-98, -8, 98, 8);
+    setDrawColor(0.8f, 0.8f, 0.8f, 1);
+    drawRect(-98, -8, -98 + 196 * progress, 8);
 }

@@ -54,4 +54,16 @@ class ExtendedMessagePage : public GamePage, public ActionListener {
         char *mSubMessage;
 };
 
+// The progress of a self-update, stepped once per frame while current; a finished update
+// relaunches the program. Signals "failed", "writeError" and "relaunchFailed".
+class AutoUpdatePage : public GamePage {
+    public:
+        virtual void step() override;
+        using GamePage::draw;
+        virtual void draw(doublePair inViewCenter, double inViewSize) override;
+};
+
+// The key of the auto-update page's text for a progress from 0 to 1.
+const char *autoUpdateTextKey(float inProgress);
+
 #endif

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "brassLoom/crypto/sha1.h"
+#include "brassLoom/game/diffBundle/client/updateClient.h"
 #include "brassLoom/game/gameHooks.h"
 #include "brassLoom/game/platforms/SDL/shellState.h"
 #include "brassLoom/util/SettingsManager.h"
@@ -253,7 +254,8 @@ TEST_F(FrameDriverTest, ReflectorAnswersByVersionAndNoneFound) {
     } rows[] = {
         {"NONE_FOUND\n0\n0\nu\nOK", false, false, "serverShutdownMessage"},
         {equal, false, true, NULL},
-        {greater, false, false, "upgradeMessage"},
+        // The update client takes over.
+        {greater, false, false, NULL},
         {greater, true, false, "upgradeMessageSteam"},
     };
     for (const Row &row : rows) {
@@ -265,6 +267,11 @@ TEST_F(FrameDriverTest, ReflectorAnswersByVersionAndNoneFound) {
         runReflector();
         if (row.toWorld) {
             EXPECT_EQ(current(), mWorld);
+            continue;
+        }
+        if (row.finalKey == NULL) {
+            EXPECT_EQ(current(), pages()->autoUpdatePage);
+            clearUpdate();
             continue;
         }
         EXPECT_EQ(current(), pages()->finalMessagePage);

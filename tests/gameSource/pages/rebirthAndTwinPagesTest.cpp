@@ -149,6 +149,8 @@ TEST_F(PagesTest, MessagePagesSignalsAndSubMessages) {
     EXPECT_STREQ(final.getSubMessage(), "file.tga");
     final.setSubMessage(NULL);
     EXPECT_EQ(final.getSubMessage(), nullptr);
+    EXPECT_STREQ(autoUpdateTextKey(0.99f), "downloadingUpdate");
+    EXPECT_STREQ(autoUpdateTextKey(1.0f), "applyingUpdate");
     ExtendedMessagePage extended;
     extended.setSubMessage("why");
     extended.setSubMessage("");
