@@ -386,9 +386,8 @@ class ClientEndToEnd : public ::testing::Test {
             XSync(mDisplay, False);
             sleepMs(300);
             typeText(typedKey);
-            // Tab moves back to the e-mail field, so that "%" below is recorded as itself.
-            tapKey(XK_Tab);
             sleepMs(300);
+            // The key field keeps the focus: on the pause screen "%" is recorded as itself.
             // Escape pauses; "%" on the pause screen quits.
             tapKey(XK_Escape);
             tapKey(XK_5, true);
