@@ -11,6 +11,9 @@
   box's active area is the image's size times its draw scale; radio sets space boxes 10 apart).
 - photoBorder.tga: the frame laid over every photo, 400 x 400, white, the frame in its alpha
   channel: opaque at the edge with rounded corners, fading to clear just inside.
+- instructions.tga: the controls at a glance, shown on the pause screen and the account page as a
+  white sprite: a mouse with its left button lit beside the four arrow keys and the Enter key,
+  grey outlines on black, 256 x 128 pixels.
 - hiddenFieldTexture.tga: what covers a text field whose contents are hidden, drawn at its own
   size and clipped to the field: 256 x 64 pixels of dark grey diagonal hatching, opaque.
 
@@ -110,6 +113,26 @@ def hidden_field_texture():
     return im
 
 
+def instructions():
+    big = Image.new("L", (256 * OVERSAMPLE, 128 * OVERSAMPLE), 0)
+    d = ImageDraw.Draw(big)
+    s = OVERSAMPLE
+    w = 2 * s
+    # The mouse, its left button filled.
+    d.rounded_rectangle((24 * s, 16 * s, 88 * s, 112 * s), radius=28 * s, outline=255, width=w)
+    d.line((56 * s, 16 * s, 56 * s, 52 * s), fill=255, width=w)
+    d.line((24 * s, 52 * s, 88 * s, 52 * s), fill=255, width=w)
+    d.pieslice((26 * s, 18 * s, 86 * s, 86 * s), 180, 270, fill=200)
+    # Arrow keys and Enter.
+    keys = [(144, 24), (120, 64), (144, 64), (168, 64)]
+    for x, y in keys:
+        d.rounded_rectangle((x * s, y * s, (x + 20) * s, (y + 20) * s), radius=3 * s,
+                            outline=255, width=w)
+    d.rounded_rectangle((204 * s, 24 * s, 236 * s, 84 * s), radius=3 * s, outline=255, width=w)
+    im = big.resize((256, 128), Image.LANCZOS)
+    return Image.merge("RGBA", (im, im, im, Image.new("L", im.size, 255)))
+
+
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else "data/graphics"
     os.makedirs(out, exist_ok=True)
@@ -122,6 +145,7 @@ def main():
         "checkMark.tga": check_box(True),
         "photoBorder.tga": photo_border(),
         "hiddenFieldTexture.tga": hidden_field_texture(),
+        "instructions.tga": instructions(),
     }
     for name, im in pictures.items():
         write_tga(os.path.join(out, name), im)

@@ -16,6 +16,13 @@ GameState *makeInitialGameState() {
     s->visibleViewWidth = 1280;
     s->lastViewCenter.x = 0;
     s->lastViewCenter.y = 0;
+    s->viewHeightFraction = 0;
+    s->binVersionNumber = 361;
+    s->targetFramesPerSecond = 60;
+    s->numLoadingSteps = 20;
+    s->loadingStepBatchSize = 1;
+    s->loadingPhase = 0;
+    s->loadingPhaseStartTime = 0;
     s->gameInitialized = false;
     s->gamePlayingBack = false;
     s->screenWidth = 0;
@@ -38,6 +45,7 @@ GameState *makeInitialGameState() {
     s->accountKey = NULL;
     s->serverIP = NULL;
     s->serverPort = 0;
+    s->reflectorURL = NULL;
     s->versionNumber = 361;
     s->dataVersionNumber = 0;
     s->clientTag = "client_official";
@@ -45,6 +53,8 @@ GameState *makeInitialGameState() {
     s->userTwinCode = NULL;
     s->userTwinCount = 0;
     s->userReconnect = false;
+    s->loginEditOverride = false;
+    s->instructionsSprite = NULL;
     for (int i = 0; i < 20; i++) {
         s->pointerSums[i] = 0;
     }
@@ -140,22 +150,73 @@ double computeVisibleViewWidth(int inWidth, int inHeight) {
     return s->viewWidth;
 }
 
-int readDataVersionNumber(int inBuiltInVersion) {
+int readDataVersionFile(int inOldValue) {
     File file(NULL, "dataVersionNumber.txt");
     if (!file.exists()) {
-        return inBuiltInVersion;
+        return inOldValue;
     }
     char *contents = file.readFileContents();
     if (contents == NULL) {
-        return inBuiltInVersion;
+        return inOldValue;
     }
     int version = 0;
     int numRead = sscanf(contents, "%d", &version);
     delete [] contents;
-    if (numRead == 1 && version > inBuiltInVersion) {
-        return version;
+    if (numRead != 1) {
+        printf("dataVersionNumber.txt holds no number; ignored\n");
+        return inOldValue;
     }
-    return inBuiltInVersion;
+    return version;
+}
+
+int readDataVersionNumber(int inBuiltInVersion) {
+    int version = readDataVersionFile(-1);
+    return version > inBuiltInVersion ? version : inBuiltInVersion;
+}
+
+void setReflectorURL(const char *inURL) {
+    replaceString(&getGameState()->reflectorURL, inURL);
+}
+
+void applyTargetFrameRate(int inTargetFrameRate) {
+    GameState *s = getGameState();
+    int rate = inTargetFrameRate > 0 ? inTargetFrameRate : 60;
+    s->targetFramesPerSecond = rate;
+    s->frameRateFactor = 60.0 / rate;
+    // At 2 frames a second or fewer the phase would be spread over no frame at all.
+    int steps = (int)(20 / s->frameRateFactor);
+    s->numLoadingSteps = steps < 1 ? 1 : steps;
+}
+
+const char *getEmailAllowedCharacters() {
+    static char allowed[128] = {0};
+    if (allowed[0] == 0) {
+        int n = 0;
+        for (int c = 33; c <= 126; c++) {
+            if (c != '"' && c != '\'' && c != '\\' && c != '#') {
+                allowed[n++] = (char)c;
+            }
+        }
+        allowed[n] = 0;
+    }
+    return allowed;
+}
+
+char *filterEmailText(const char *inText) {
+    if (inText == NULL) {
+        return NULL;
+    }
+    const char *allowed = getEmailAllowedCharacters();
+    size_t len = strlen(inText);
+    char *out = new char[len + 1];
+    size_t n = 0;
+    for (size_t i = 0; i < len; i++) {
+        if (strchr(allowed, inText[i]) != NULL) {
+            out[n++] = inText[i];
+        }
+    }
+    out[n] = 0;
+    return out;
 }
 
 RecordedGameSettings parseRecordedGameData(const char *inData) {

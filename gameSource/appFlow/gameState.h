@@ -1,6 +1,7 @@
 #ifndef GAMESOURCE_GAMESTATE_H
 #define GAMESOURCE_GAMESTATE_H
 
+#include "brassLoom/game/gameGraphics.h"
 #include "brassLoom/math/doublePair.h"
 
 class Font;
@@ -14,6 +15,22 @@ struct GameState {
     double viewHeight;
     double visibleViewWidth;
     doublePair lastViewCenter;
+
+    // The height of the drawable image divided by its width.
+    double viewHeightFraction;
+
+    // The program's own version (versionNumber before the data raised it).
+    int binVersionNumber;
+
+    // The frame rate the shell runs at, and the frames one loading phase is spread over
+    // (20 at 60 frames a second, never fewer than 1).
+    int targetFramesPerSecond;
+    int numLoadingSteps;
+    // Bank steps done per frame in the current loading phase, the phase (0 to 7) and when it
+    // began (seconds).
+    int loadingStepBatchSize;
+    int loadingPhase;
+    double loadingPhaseStartTime;
 
     bool gameInitialized;
     // The shell is playing a recorded run back.
@@ -47,6 +64,13 @@ struct GameState {
     char *accountKey;
     char *serverIP;
     int serverPort;
+    // The reflector service's base URL (owned).
+    char *reflectorURL;
+    // The account page shows its fields for editing once (storefront mode).
+    bool loginEditOverride;
+
+    // "instructions.tga" as a white sprite; NULL when the file is missing (nothing is drawn).
+    SpriteHandle instructionsSprite;
 
     // What the live world's log-in tells the world server. versionNumber starts at 361 and is
     // raised at start-up to the content's dataVersionNumber (0 until read) when that is
@@ -87,12 +111,29 @@ void setServerPort(int inPort);
 void setUserTwinCode(const char *inTwinCode);
 void setGamePlayingBack(bool inPlayingBack);
 
+void setReflectorURL(const char *inURL);
+
+// frameRateFactor, numLoadingSteps and targetFramesPerSecond for the shell's frame rate; a rate
+// of 0 or less counts as 60.
+void applyTargetFrameRate(int inTargetFrameRate);
+
+// The text with every byte that may not stand in an e-mail address dropped: only 33 to 126,
+// and never a quote, a backslash or "#" (which would end a message to the world server). A new
+// string; NULL gives NULL.
+char *filterEmailText(const char *inText);
+
+// The bytes an e-mail address may hold, for the account page's field.
+const char *getEmailAllowedCharacters();
+
 // The visible view width for a drawable image of that size: 1280, or 720 x width / height
 // when the image is wider than 16:9.
 double computeVisibleViewWidth(int inWidth, int inHeight);
 
 // The larger of inBuiltInVersion and the number in "dataVersionNumber.txt" (when it holds one).
 int readDataVersionNumber(int inBuiltInVersion);
+
+// The number in "dataVersionNumber.txt", or inOldValue when it is missing or does not read.
+int readDataVersionFile(int inOldValue);
 
 struct RecordedGameSettings {
     int version;

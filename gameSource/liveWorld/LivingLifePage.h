@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "gameSource/appFlow/liveWorldPage.h"
 #include "gameSource/liveWorld/liveWorldContext.h"
 #include "gameSource/toolkit/gamePage.h"
 
@@ -21,7 +22,7 @@
 // The world server, the identity and the versions come from the application state
 // (gameSource/appFlow/gameState) at each connection; the account key through
 // getPureAccountKey.
-class LivingLifePage : public GamePage, private LiveWorldPageHooks {
+class LivingLifePage : public LiveWorldPage, private LiveWorldPageHooks {
     public:
         // The page talks to the world server through inSocket and plays music and sound
         // through inSound; NULL for either means the shell's (the running client passes
@@ -42,14 +43,14 @@ class LivingLifePage : public GamePage, private LiveWorldPageHooks {
         void makeActive(char inFresh) override;
 
         // The next fresh activation asks the server for tutorial inNumber.
-        void runTutorial(int inNumber);
+        void runTutorial(int inNumber) override;
 
         // A new copy of the death reason ("age phrase####reason"), or NULL before any death.
         // The caller frees it with delete [].
-        char *getDeathReason();
+        char *getDeathReason() override;
 
         // The version the server asked for in its greeting.
-        int getRequiredVersion();
+        int getRequiredVersion() override;
 
         // The death handling (see LiveWorldPageHooks).
         void handleOurDeath(char inDisconnect) override;

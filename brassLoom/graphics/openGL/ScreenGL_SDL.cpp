@@ -6,6 +6,7 @@
 #include <math.h>
 #include <stdlib.h>
 
+#include "brassLoom/game/gameView.h"
 #include "brassLoom/game/platforms/SDL/eventRules.h"
 #include "brassLoom/game/platforms/SDL/framePacing.h"
 #include "brassLoom/game/platforms/SDL/videoModeChoice.h"
@@ -631,7 +632,8 @@ void ScreenGL::recordKeyEvent(const char *inCode, int inKey, int inX, int inY) {
     }
     bool isCharacter = inCode[0] == 'k';
     bool isControl = inKey < 32 || inKey == 127;
-    if (isCharacter && mObscureRecordedTyping && !isControl) {
+    // While paused no key reaches a field, and the pause screen's keys must play back.
+    if (isCharacter && mObscureRecordedTyping && !isControl && !isPaused()) {
         inKey = (unsigned char)mTypingPlaceholder;
     } else if (isCharacter && mObscureRecordedNumericTyping && inKey >= '0' && inKey <= '9') {
         inKey = (unsigned char)mCharToRecordInstead;

@@ -9,10 +9,24 @@
 
 #include "brassLoom/game/gameView.h"
 #include "gameSource/appFlow/gameState.h"
+#include "gameSource/appFlow/loadingPhases.h"
 #include "gameSource/online/accountKeyStore.h"
 #include "tests/support/GLTestWindow.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempDir.h"
+
+namespace {
+
+// Start-up without content: loading ends on the first frame.
+const LoadingPlan noBanks = {NULL, 0, NULL, NULL};
+
+class NoContent {
+    public:
+        NoContent() { setLoadingPlan(&noBanks); }
+        ~NoContent() { setLoadingPlan(NULL); }
+};
+
+}  // namespace
 
 TEST(GameHooks, ConstantsOfTheGame) {
     EXPECT_TRUE(doesOverrideGameImageSize());
@@ -68,7 +82,9 @@ TEST(GameHooks, InitialisationTakesTheRecordedSettingsAndWarnsOfAnotherVersion) 
     ScopedChdir chdir(dir.path());
     GLTestWindow window(64, 64);
     ASSERT_TRUE(window.isOpen()) << window.error();
+    NoContent noContent;
 
+    initDrawString(2520, 1080);
     testing::internal::CaptureStdout();
     initFrameDrawer(2520, 1080, 30,
                     "version300_mouseSpeed2.000000_musicOff1_musicLoudness0.500000_"
@@ -88,6 +104,7 @@ TEST(GameHooks, InitialisationTakesTheRecordedSettingsAndWarnsOfAnotherVersion) 
     EXPECT_EQ(s->webRetrySeconds, 3);
     EXPECT_DOUBLE_EQ(s->frameRateFactor, 2.0);
     EXPECT_DOUBLE_EQ(s->visibleViewWidth, 1680);
+    freeFrameDrawer();
 
     // Fields that do not read keep the defaults, and a partial record gives no warning.
     testing::internal::CaptureStdout();
@@ -98,6 +115,7 @@ TEST(GameHooks, InitialisationTakesTheRecordedSettingsAndWarnsOfAnotherVersion) 
     EXPECT_FALSE(s->musicOff);
     EXPECT_EQ(s->webRetrySeconds, 10);
     freeFrameDrawer();
+    freeDrawString();
     EXPECT_FALSE(s->gameInitialized);
 }
 
@@ -107,15 +125,19 @@ TEST(GameHooks, InitialisationReadsTheLoginIdentityWithTheKeyUnsealed) {
     ASSERT_EQ(mkdir(dir.file("settings").c_str(), 0755), 0);
     ScopedEnv xdg("XDG_CONFIG_HOME", dir.path().c_str());
     storeAccountKey("abcde-fghij");
-    ASSERT_TRUE(dir.write("settings/email.ini", "a@b.c\n"));
+    // A stored address passes the e-mail filter.
+    ASSERT_TRUE(dir.write("settings/email.ini", "a#@b.c\n"));
     GLTestWindow window(64, 64);
     ASSERT_TRUE(window.isOpen()) << window.error();
+    NoContent noContent;
 
+    initDrawString(1280, 720);
     initFrameDrawer(1280, 720, 60, NULL, false);
     GameState *s = getGameState();
     EXPECT_STREQ(s->userEmail, "a@b.c");
     EXPECT_STREQ(s->accountKey, "abcde-fghij");
     freeFrameDrawer();
+    freeDrawString();
     setUserEmail(NULL);
     setAccountKey(NULL);
 }

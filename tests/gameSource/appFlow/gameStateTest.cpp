@@ -41,6 +41,8 @@ TEST(GameView, VisibleWidthWidensPastSixteenByNine) {
     EXPECT_DOUBLE_EQ(computeVisibleViewWidth(1280, 720), 1280);
     EXPECT_DOUBLE_EQ(computeVisibleViewWidth(1024, 768), 1280);
     EXPECT_DOUBLE_EQ(computeVisibleViewWidth(2520, 1080), 1680);
+    EXPECT_NEAR(computeVisibleViewWidth(2560, 1080), 1706.67, 0.01);
+    EXPECT_DOUBLE_EQ(computeVisibleViewWidth(1920, 1080), 1280);
 }
 
 TEST(GameVersion, DataVersionFileOnlyRaisesTheVersion) {
@@ -51,12 +53,25 @@ TEST(GameVersion, DataVersionFileOnlyRaisesTheVersion) {
         const char *contents;
         int expected;
     };
-    const Case cases[] = {{"400\n", 400}, {"100", 361}, {"abc", 361}, {"", 361}};
+    const Case cases[] = {{"400\n", 400}, {"370", 370}, {"300", 361}, {"100", 361},
+                          {"abc", 361}, {"", 361}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.contents);
         ASSERT_TRUE(dir.write("dataVersionNumber.txt", c.contents));
         EXPECT_EQ(readDataVersionNumber(361), c.expected);
     }
+    // The data version itself: an unreadable file keeps the old value.
+    ASSERT_TRUE(dir.write("dataVersionNumber.txt", "300"));
+    EXPECT_EQ(readDataVersionFile(0), 300);
+    ASSERT_TRUE(dir.write("dataVersionNumber.txt", "x"));
+    EXPECT_EQ(readDataVersionFile(7), 7);
+}
+
+TEST(EmailFilter, KeepsOnlyWhatMayStandInTheLogInLine) {
+    char *e = filterEmailText("a#b c\"d'e\\f\x7f\x80@g.h");
+    EXPECT_STREQ(e, "abcdef@g.h");
+    delete [] e;
+    EXPECT_EQ(filterEmailText(NULL), nullptr);
 }
 
 TEST(PointerRing, KeepsTheLastTwentyChangedSums) {

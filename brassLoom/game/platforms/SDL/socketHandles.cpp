@@ -1,5 +1,6 @@
 #include "brassLoom/game/platforms/SDL/socketHandles.h"
 
+#include <stdio.h>
 #include <string.h>
 
 #include "brassLoom/game/platforms/SDL/shellWindow.h"
@@ -108,6 +109,11 @@ int playBackRead(int inHandle, unsigned char *inDataBuffer, int inBytesToRead) {
 }  // namespace
 
 int openSocketConnection(const char *inNumericalAddress, int inPort) {
+    // A port the socket layer would truncate reaches another server: refused, live or played.
+    if (inPort < 1 || inPort > 65535) {
+        printf("Refusing to connect to port %d, outside 1..65535\n", inPort);
+        return -1;
+    }
     int handle = nextSocketConnectionHandle++;
     if (isPlayingBack()) {
         return handle;

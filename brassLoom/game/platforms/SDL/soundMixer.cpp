@@ -471,6 +471,10 @@ void freeSoundSprite(SoundSpriteHandle inHandle) {
         return;
     }
     SoundSprite *s = (SoundSprite *)inHandle;
+    // The exit handler frees every sprite before the game frees the banks that hold them.
+    if (soundSprites.getElementIndex(s) < 0) {
+        return;
+    }
 
     lockAudio();
     for (int i = playingSoundSprites.size() - 1; i >= 0; i--) {

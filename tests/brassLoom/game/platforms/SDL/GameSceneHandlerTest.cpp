@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include "brassLoom/game/gameHooks.h"
 #include "brassLoom/game/gameView.h"
 #include "brassLoom/game/platforms/SDL/gameViewState.h"
 #include "brassLoom/game/platforms/SDL/shellState.h"
@@ -10,6 +11,7 @@
 #include "brassLoom/graphics/openGL/ScreenGL.h"
 #include "brassLoom/graphics/openGL/screenShot.h"
 #include "gameSource/appFlow/gameState.h"
+#include "gameSource/appFlow/loadingPhases.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -142,6 +144,10 @@ TEST_F(GameSceneHandlerTest, ModifierKeysAreTrackedForPlayback) {
 }
 
 TEST_F(GameSceneHandlerTest, LoadingFrameThenInitialisationThenGameFrames) {
+    // The shell makes the text font before any frame; the game loads no content here.
+    static const LoadingPlan noBanks = {NULL, 0, NULL, NULL};
+    setLoadingPlan(&noBanks);
+    initDrawString(640, 360);
     GameViewState *v = getGameViewState();
     mHandler->drawScene();
     EXPECT_TRUE(v->loadingMessageShown);
@@ -152,6 +158,9 @@ TEST_F(GameSceneHandlerTest, LoadingFrameThenInitialisationThenGameFrames) {
     mHandler->drawScene();
     mHandler->drawScene();
     EXPECT_FALSE(isPaused());
+    freeFrameDrawer();
+    freeDrawString();
+    setLoadingPlan(NULL);
 }
 
 TEST_F(GameSceneHandlerTest, FailedLoadingShowsItsMessageAndAnyKeyQuits) {

@@ -171,3 +171,11 @@ TEST_F(SocketHandles, HandlesCountInPlaybackWithoutConnecting) {
     EXPECT_EQ(openSocketConnection("127.0.0.1", 1), 1);
     EXPECT_EQ(openSocketConnection("127.0.0.1", 1), 2);
 }
+
+TEST_F(SocketHandles, PortsOutsideTheirRangeAreRefusedWithoutAHandle) {
+    openPlayback("0  \n");
+    for (int port : {0, -1, 65536, 65535 + 8005}) {
+        EXPECT_EQ(openSocketConnection("127.0.0.1", port), -1) << port;
+    }
+    EXPECT_EQ(openSocketConnection("127.0.0.1", 65535), 0);
+}

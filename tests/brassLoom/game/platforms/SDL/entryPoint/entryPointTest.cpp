@@ -1,5 +1,6 @@
-// The whole client, end to end: a recorded run driven by real input events on a display of
-// its own, then the playback of that recording.
+// The whole client, end to end, from a game folder made from data/: a recorded run driven by
+// real input events on a display of its own (loading, then the account page, where an account
+// key is typed), then the playback of that recording.
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -180,18 +181,46 @@ Window findWindowNamed(Display *inDisplay, Window inParent, const char *inName) 
     return found;
 }
 
-// The lines of the log that record what reached the game's input hooks, without times.
-std::vector<std::string> gameInputLines(const std::string &inLog) {
-    std::vector<std::string> lines;
-    std::istringstream in(inLog);
-    std::string line;
-    while (std::getline(in, line)) {
-        size_t at = line.find("Game got ");
-        if (at != std::string::npos) {
-            lines.push_back(line.substr(at));
+// The account key typed into the running client: it must never appear anywhere, typed,
+// as the field shows it (capitals) or in its pure form.
+const char *const typedKey = "qrst-wxyz";
+const char *const shownKey = "QRST-WXYZ";
+const char *const pureKey = "QRSTWXYZ";
+
+bool holdsKey(const std::string &inText) {
+    return inText.find(typedKey) != std::string::npos ||
+           inText.find(shownKey) != std::string::npos ||
+           inText.find(pureKey) != std::string::npos;
+}
+
+// The 24- or 32-bit pixel of a TGA at (x, y) counted from the top left; its red value, or -1.
+int tgaRed(const std::string &inBytes, int inX, int inY) {
+    if (inBytes.size() < 18) {
+        return -1;
+    }
+    int w = (unsigned char)inBytes[12] | (unsigned char)inBytes[13] << 8;
+    int h = (unsigned char)inBytes[14] | (unsigned char)inBytes[15] << 8;
+    int bytesPerPixel = (unsigned char)inBytes[16] / 8;
+    bool topFirst = ((unsigned char)inBytes[17] & 0x20) != 0;
+    size_t start = 18 + (unsigned char)inBytes[0];
+    int row = topFirst ? inY : h - 1 - inY;
+    size_t at = start + ((size_t)row * w + inX) * bytesPerPixel;
+    if (inX < 0 || inX >= w || inY < 0 || inY >= h || at + 3 > inBytes.size()) {
+        return -1;
+    }
+    // Stored blue, green, red.
+    return (unsigned char)inBytes[at + 2];
+}
+
+// Lit pixels in a box of the shot around (x, y) from the top left.
+int litPixelsAround(const std::string &inShot, int inX, int inY, int inRadius) {
+    int lit = 0;
+    for (int y = inY - inRadius; y <= inY + inRadius; y++) {
+        for (int x = inX - inRadius; x <= inX + inRadius; x++) {
+            lit += tgaRed(inShot, x, y) > 100;
         }
     }
-    return lines;
+    return lit;
 }
 
 // The first file of a folder whose name starts with the prefix, or "".
@@ -252,11 +281,7 @@ class ClientEndToEnd : public ::testing::Test {
         void makeGameFolder() {
             mGame = mDir.file("game");
             fs::create_directories(mGame);
-            for (const char *folder : {"settings", "languages", "graphics"}) {
-                fs::copy(sourcePath(std::string("data/") + folder), mGame + "/" + folder,
-                         fs::copy_options::recursive);
-            }
-            fs::copy_file(sourcePath("data/language.txt"), mGame + "/language.txt");
+            fs::copy(sourcePath("data"), mGame, fs::copy_options::recursive);
             fs::copy_file(TANDREL_PROGRAM_PATH, mGame + "/Tandrel");
             fs::permissions(mGame + "/Tandrel", fs::perms::owner_all, fs::perm_options::add);
             // A 1280 x 720 window, recorded, with the frame-rate decision already stored.
@@ -268,6 +293,9 @@ class ClientEndToEnd : public ::testing::Test {
             setSetting("targetFrameRate", "60");
             setSetting("countingOnVsync", "0");
             setSetting("hidePlaybackDisplay", "1");
+            // A display under the sanitizers need not hold 60 frames a second; the account
+            // page then offers the log-in at once.
+            setSetting("skipFPSMeasure", "1");
         }
 
         void setSetting(const std::string &inKey, const std::string &inValue) {
@@ -317,6 +345,25 @@ class ClientEndToEnd : public ::testing::Test {
             sleepMs(300);
         }
 
+        // Waits until the printed output holds the text (bounded).
+        bool waitForOutput(const std::string &inText, int inSeconds) {
+            for (int i = 0; i < inSeconds * 10 && mClient.running(); i++) {
+                if (readFile(mGame + "/stdout.txt").find(inText) != std::string::npos) {
+                    return true;
+                }
+                sleepMs(100);
+            }
+            return false;
+        }
+
+        void typeText(const char *inText) {
+            for (const char *c = inText; *c != '\0'; c++) {
+                tapKey(*c == '-' ? XK_minus : XStringToKeysym(std::string(1, *c).c_str()));
+            }
+        }
+
+        // On the account page: a click, the screenshot, then the key typed into its field,
+        // and the pause screen's quit.
         void playScript(Window inWindow) {
             XSetInputFocus(mDisplay, inWindow, RevertToParent, CurrentTime);
             XSync(mDisplay, False);
@@ -327,14 +374,20 @@ class ClientEndToEnd : public ::testing::Test {
             mInput.motion(mDisplay, 0, 640, 360, 0);
             XSync(mDisplay, False);
             sleepMs(300);
+            // The shot first: typed into the key field, "=" would be recorded as its
+            // placeholder, and the playback would take no shot.
+            tapKey(XK_equal);
+            sleepMs(500);
+            // The key field lies at the centre: a click focuses it.
             mInput.button(mDisplay, 1, True, 0);
             XSync(mDisplay, False);
             sleepMs(150);
             mInput.button(mDisplay, 1, False, 0);
             XSync(mDisplay, False);
             sleepMs(300);
-            tapKey(XK_equal);
-            sleepMs(500);
+            typeText(typedKey);
+            sleepMs(300);
+            // The key field keeps the focus: on the pause screen "%" is recorded as itself.
             // Escape pauses; "%" on the pause screen quits.
             tapKey(XK_Escape);
             tapKey(XK_5, true);
@@ -394,20 +447,28 @@ TEST_F(ClientEndToEnd, RecordedRunAndItsPlayback) {
     Window window = waitForGameFrames();
     ASSERT_NE(window, 0u) << "the client never showed its game frames\n"
                           << readFile(mGame + "/log.txt");
+    ASSERT_TRUE(waitForOutput("Finished loading ground sprites", 120))
+        << readFile(mGame + "/stdout.txt");
+    // The account page's first frames (and its frame-rate check) after loading.
+    sleepMs(2500);
     playScript(window);
     ASSERT_EQ(mClient.waitForExit(60), 0) << readFile(mGame + "/log.txt")
                                           << readFile(mGame + "/stderr.txt");
 
     std::string log = readFile(mGame + "/log.txt");
     expectLinesInOrder(log, {"New game starting up", "Target game image size:  1280x720",
-                             "Recording game into file", "Game got pointer down at (0.00, 0.00)",
-                             "Game got pointer up at (0.00, 0.00)", "Game got key down 61",
-                             "exiting...", "exiting: calling SDL_CloseAudio",
+                             "Recording game into file", "starting up", "exiting...", "exiting: calling SDL_CloseAudio",
                              "exiting: Deleting sceneHandler", "Freeing sound sprites",
                              "exiting: freeing frameDrawer", "exiting: Deleting screen",
                              "exiting: freeing drawString", "exiting: calling SDL_Quit()",
                              "exiting: deleting screenShotPrefix", "exiting: Done."});
-    EXPECT_NE(readFile(mGame + "/stdout.txt").find("Frame rate ="), std::string::npos);
+    std::string out = readFile(mGame + "/stdout.txt");
+    EXPECT_NE(out.find("Frame rate ="), std::string::npos);
+    expectLinesInOrder(out, {"Finished loading animation bank in",
+                             "Finished loading object bank in",
+                             "Finished loading category bank in",
+                             "Finished loading transition bank in",
+                             "Finished loading ground sprites in"});
     EXPECT_FALSE(fs::exists(mGame + "/testWrite.txt"));
 
     std::string recording = firstFileIn(mGame + "/recordedGames", "recordedGame");
@@ -417,8 +478,31 @@ TEST_F(ClientEndToEnd, RecordedRunAndItsPlayback) {
     std::string shot = readFile(shotPath);
     EXPECT_EQ(tgaWidth(shot), 1280);
     EXPECT_EQ(tgaHeight(shot), 720);
-    std::vector<std::string> recordedInput = gameInputLines(log);
-    ASSERT_FALSE(recordedInput.empty());
+    // The account page: its quit and settings buttons on the left, the log-in button on the
+    // right.
+    EXPECT_GT(litPixelsAround(shot, 640 - 400, 360 + 280, 12), 20);
+    EXPECT_GT(litPixelsAround(shot, 640 - 400, 360 + 120, 12), 20);
+    EXPECT_GT(litPixelsAround(shot, 640 + 400, 360, 12), 20);
+    // Loading's bar is gone.
+    EXPECT_EQ(litPixelsAround(shot, 640, 360 + 210, 5), 0);
+
+    std::string recordingText = readFile(recording);
+    for (const std::string &text : {out, log, readFile(mGame + "/stderr.txt"), recordingText}) {
+        EXPECT_FALSE(holdsKey(text)) << "the account key leaked";
+    }
+    // Nor as the codes of the keys pressed: the key field records its placeholder "X".
+    std::istringstream events(recordingText);
+    std::string token;
+    while (events >> token) {
+        if (token != "kd" || !(events >> token)) {
+            continue;
+        }
+        int code = std::atoi(token.c_str());
+        bool keyCharacter = code != 'X' && code != 'x' &&
+                            (std::string(typedKey).find((char)code) != std::string::npos ||
+                             std::string(shownKey).find((char)code) != std::string::npos);
+        EXPECT_FALSE(keyCharacter) << "key code " << code << " was recorded";
+    }
 
     // The playback of that recording, with no input at all: the recorded quit keys end it.
     fs::create_directories(mGame + "/playbackGame");
@@ -433,7 +517,6 @@ TEST_F(ClientEndToEnd, RecordedRunAndItsPlayback) {
     expectLinesInOrder(playbackLog, {"Playing back game from file",
                                      "Using frame rate from recording file:  60 fps",
                                      "exiting: Done."});
-    EXPECT_EQ(gameInputLines(playbackLog), recordedInput);
     std::string playbackShotPath = firstFileIn(mGame + "/screenShots", "screen");
     ASSERT_FALSE(playbackShotPath.empty()) << "the playback took no screenshot";
     EXPECT_TRUE(readFile(playbackShotPath) == shot) << "the played-back screenshot differs";

@@ -1,0 +1,6 @@
+#include "gameSource/appFlow/appPages.h"
+
+AppPages *getAppPages() {
+    static AppPages pages = AppPages();
+    return &pages;
+}
