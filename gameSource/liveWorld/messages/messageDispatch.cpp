@@ -4,6 +4,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "gameSource/liveWorld/messages/heldMessages.h"
+#include "gameSource/liveWorld/messages/playerMove.h"
 #include "gameSource/liveWorld/messages/playerUpdate.h"
 #include "gameSource/online/accountKey.h"
 
@@ -61,9 +63,13 @@ bool dispatchServerMessages(const LiveWorldContext &inContext) {
             case PLAYER_UPDATE:
                 handlePlayerUpdate(inContext, message);
                 break;
+            case PLAYER_MOVES_START:
+                handlePlayerMove(inContext, message);
+                break;
             default:
                 break;
         }
     }
+    replayHeldMessagesOfStandingPeople(inContext);
     return true;
 }
