@@ -267,6 +267,8 @@ TEST_F(LivingLifePageTest, AHeldUpdateOfALeaverIsDropped) {
     hold(c.people->getGameObject(12), "MX\n1 1 0 0\n#");
     hold(c.people->getGameObject(40), "PM\n40 1 1 1 1\n#");
     hold(c.people->getGameObject(40), "MX\n2 2 0 0\n#");
+    // Our person walks, so what it holds waits for the walk's end.
+    c.people->getGameObject(12)->currentSpeed = 0.1;
 
     mPipe.toClient("PU\n40 X X\n#FM#");
     run(&page, 0.1);
