@@ -42,7 +42,8 @@ class LivingLifePageTest : public testing::Test {
                 "deathAgeOne \"Died at one year old\"\n"
                 "deathAge \"Died at %d years old\"\n"
                 "reasonDisconnected \"Lost contact\"\n"
-                "reasonUnknown \"Unknown causes\"\n",
+                "reasonUnknown \"Unknown causes\"\n"
+                "reasonHunger \"Starvation\"\n",
                 true);
             setServerIP("127.0.0.1");
             setServerPort(8005);
@@ -197,7 +198,7 @@ TEST_F(LivingLifePageTest, DeathEndsTheLifeAndSilencesSound) {
         const char *reason;
     };
     const Case cases[] = {
-        { "the server reports our death", false, "died", "Died at 20 years old####Unknown causes" },
+        { "the server reports our death", false, "died", "Died at 20 years old####Starvation" },
         { "the connection is lost", true, "disconnect", "Died at 20 years old####Lost contact" },
     };
     for (const Case &k : cases) {
