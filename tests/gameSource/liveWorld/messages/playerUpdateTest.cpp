@@ -5,6 +5,7 @@
 #include "brassLoom/util/stringUtils.h"
 #include "gameSource/content/objectBank.h"
 #include "tests/support/HandMadeObject.h"
+#include "gameSource/liveWorld/messages/messageDispatch.h"
 #include "tests/gameSource/liveWorld/messages/messagesFixture.h"
 #include "tests/support/ScriptedWorldServer.h"
 
@@ -302,4 +303,78 @@ TEST_F(MessagesTest, ABabyDroppedFarLandsWithoutOffset) {
         EXPECT_DOUBLE_EQ(baby->heldByDropOffset.x, c.offsetX);
         EXPECT_EQ(mPeople.getGameObject(5)->holdingID, 0);
     }
+}
+
+TEST_F(MessagesTest, MapAndFirstUpdateThroughTheLoopAndACompressedUpdate) {
+    receive(buildMapChunk(2, 2, 0, 0, "0:0:0 0:0:0 0:0:0 0:0:0"));
+    PersonLine p = personLine(2, 20);
+    testing::internal::CaptureStdout();
+    receive(buildCompressedMessage(message({ p })) + "FM#");
+    // The compressed message's header takes one step, its text the next.
+    EXPECT_TRUE(dispatchServerMessages(mContext));
+    EXPECT_TRUE(dispatchServerMessages(mContext));
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("Got first PLAYER_UPDATE message, our ID = 2\n"), std::string::npos);
+    EXPECT_EQ(mState.mFirstServerMessagesReceived, 3);
+}
+
+namespace {
+
+// Sound ids: using 200 + id, decay 300 + id, creation 100 + id.
+void soundObject(int inID) {
+    HandMadeObject o(inID, 0);
+    std::string c = std::to_string(100 + inID) + ":1.0";
+    std::string u = std::to_string(200 + inID) + ":1.0";
+    std::string d = std::to_string(300 + inID) + ":1.0";
+    o->creationSound = scanSoundUsage(c.c_str());
+    o->usingSound = scanSoundUsage(u.c_str());
+    o->decaySound = scanSoundUsage(d.c_str());
+    ASSERT_EQ(o.fileInBank(), inID);
+    clearSoundUsage(&o->creationSound);
+    clearSoundUsage(&o->usingSound);
+    clearSoundUsage(&o->decaySound);
+}
+
+}  // namespace
+
+TEST_F(MessagesTest, KnownPersonSounds) {
+    soundObject(19);
+    soundObject(50);
+    soundObject(51);
+    soundObject(60);
+    soundObject(61);
+    struct Case {
+        const char *name;
+        std::string clothingBefore, clothingAfter;
+        std::string heldBefore, heldAfter;
+        int source;
+        std::vector<std::string> sounds;
+    };
+    const Case cases[] = {
+        {"garment put on", "0;0;0;0;0;0", "50;0;0;0;0;0", "0", "0", -1, {"playSound 250 0 0"}},
+        {"put on and taken off: the added one", "51;0;0;0;0;0", "0;50;0;0;0;0", "0", "0", -1,
+         {"playSound 250 0 0"}},
+        {"garment taken off", "50;0;0;0;0;0", "0;0;0;0;0;0", "0", "0", -1, {"playSound 250 0 0"}},
+        {"held object decays", "0;0;0;0;0;0", "0;0;0;0;0;0", "60", "61", -1,
+         {"playSound 360 0 0"}},
+        {"changed by a use: the new one is made", "0;0;0;0;0;0", "0;0;0;0;0;0", "60", "61", 0,
+         {"playSound 161 0 0"}},
+    };
+    int id = 10;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        PersonLine before = personLine(id, 30);
+        before.clothing = c.clothingBefore;
+        before.holding = c.heldBefore;
+        handlePlayerUpdate(mContext, message({ before }).c_str());
+        mSound.calls.clear();
+        PersonLine after = personLine(id, 30);
+        after.clothing = c.clothingAfter;
+        after.holding = c.heldAfter;
+        after.heldTransitionSourceID = c.source;
+        handlePlayerUpdate(mContext, message({ after }).c_str());
+        EXPECT_EQ(mSound.calls, c.sounds);
+        id++;
+    }
+    freeObjectBank();
 }
