@@ -1,5 +1,5 @@
 // A map chunk of 32 x 32 cells, handed out by the link and applied (inflate, tokenise,
-// re-centre, write), beside inflating the same payload alone. The target is under 0.5 ms a
+// re-centre by 8 cells, write), beside inflating the same payload alone. The target is under 0.5 ms a
 // chunk, 3% of a 16.7 ms frame.
 #include <benchmark/benchmark.h>
 
@@ -44,8 +44,10 @@ const std::string &packedChunk() {
     return packed;
 }
 
-std::string chunkMessage() {
-    return "MC\n" + std::to_string(kSide) + " " + std::to_string(kSide) + " 0 0\n" +
+// The chunk with its corner at (inX, 0).
+std::string chunkMessage(int inX) {
+    return "MC\n" + std::to_string(kSide) + " " + std::to_string(kSide) + " " +
+           std::to_string(inX) + " 0\n" +
            std::to_string(rawChunk().size()) + " " + std::to_string(packedChunk().size()) +
            "\n#" + packedChunk();
 }
@@ -54,9 +56,11 @@ std::string chunkMessage() {
 
 static void BM_MapChunk32(benchmark::State &state) {
     LiveWorldUnits units;
-    std::string message = chunkMessage();
+    // The player walks to and fro: every chunk moves the window by 8 cells.
+    std::string messages[2] = {chunkMessage(0), chunkMessage(8)};
+    int round = 0;
     for (auto _ : state) {
-        units.pipe.toClient(message);
+        units.pipe.toClient(messages[round++ % 2]);
         units.link.readServerSocketFull();
         auto start = std::chrono::steady_clock::now();
         int length;
@@ -65,7 +69,8 @@ static void BM_MapChunk32(benchmark::State &state) {
         state.SetIterationTime(
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
-    if (units.map.mMap[units.map.getMapIndex(0, 0)] != 400) {
+    int corner = (round - 1) % 2 == 0 ? 0 : 8;
+    if (units.map.mMap[units.map.getMapIndex(corner, 0)] != 400) {
         state.SkipWithError("the chunk was not written");
     }
 }
