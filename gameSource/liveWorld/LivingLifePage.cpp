@@ -152,6 +152,7 @@ void LivingLifePage::makeActiveFresh() {
     // The people, the map window, its slides and global offset, the tutorial and the first
     // arrival.
     mState.makeActive(true, &mPeople, &mMap, &mSliding);
+    mSheets.hideAll();
 
     setViewCenterPosition(0, 0);
     getGameState()->lastViewCenter.x = 0;
