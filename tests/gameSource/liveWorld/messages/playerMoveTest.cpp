@@ -7,6 +7,7 @@
 
 #include "brassLoom/util/stringUtils.h"
 #include "gameSource/liveWorld/messages/heldMessages.h"
+#include "gameSource/liveWorld/messages/messageDispatch.h"
 #include "tests/gameSource/liveWorld/messages/messagesFixture.h"
 
 namespace {
@@ -218,4 +219,18 @@ TEST_F(PlayerMove, OwnTruncatedWalkGoesOnWhenStillOnThePath) {
     EXPECT_EQ(o->currentPathStep, 1);
     EXPECT_NE(o->currentSpeed, 0);
     EXPECT_EQ(o->xd, 2);
+}
+
+TEST_F(PlayerMove, AStandingPersonsHeldMessagesReplayAfterTheLoop) {
+    LiveObject *standing = addPerson(5, 0, 0);
+    standing->pendingReceivedMessages.emplace_back(stringDuplicate("PM\n5 0 0 1 1 0 1 0\n#"));
+    LiveObject *walking = addPerson(6, 0, 0);
+    walk(walking, {{0, 0}, {1, 0}}, 0);
+    walking->pendingReceivedMessages.emplace_back(stringDuplicate("PM\n6 0 0 1 1 0 1 0\n#"));
+    EXPECT_TRUE(dispatchServerMessages(mContext));
+    EXPECT_TRUE(mPeople.getGameObject(5)->pendingReceivedMessages.empty());
+    EXPECT_EQ(mPeople.getGameObject(6)->pendingReceivedMessages.size(), 1u);
+    // The replayed walk is handled in the next step.
+    EXPECT_TRUE(dispatchServerMessages(mContext));
+    EXPECT_EQ(pathText(5), "(0,0)(1,0)");
 }
