@@ -88,11 +88,63 @@ GridPos stepDirection(GridPos inFrom, GridPos inTo) {
 
 }  // namespace
 
+namespace {
+
+// A walked path usually stays in a small box of cells: then a table over the box does without
+// hashing. True with the answer when the box is at most four times the path's length (no
+// repeat gives first = last = 0); false when the box is too large for it.
+bool findWidestLoopInBox(const GridPos *inPath, int inLength, int *outFirst, int *outLast) {
+    int64_t minX = inPath[0].x, maxX = inPath[0].x, minY = inPath[0].y, maxY = inPath[0].y;
+    for (int i = 1; i < inLength; i++) {
+        minX = inPath[i].x < minX ? inPath[i].x : minX;
+        maxX = inPath[i].x > maxX ? inPath[i].x : maxX;
+        minY = inPath[i].y < minY ? inPath[i].y : minY;
+        maxY = inPath[i].y > maxY ? inPath[i].y : maxY;
+    }
+    int64_t width = maxX - minX + 1;
+    int64_t area = width * (maxY - minY + 1);
+    if (area > 4 * (int64_t)inLength) {
+        return false;
+    }
+    std::vector<int> first((size_t)area, -1);
+    int bestFirst = 0;
+    int bestSpan = 0;
+    for (int i = 0; i < inLength; i++) {
+        size_t cell = (size_t)((inPath[i].y - minY) * width + (inPath[i].x - minX));
+        if (first[cell] < 0) {
+            first[cell] = i;
+            continue;
+        }
+        // The last index of a cell is where its span ends; a span is widest at a cell's last
+        // index, so checking at every repeat finds it, the smaller first index on ties.
+        int span = i - first[cell];
+        if (span > bestSpan || (span == bestSpan && first[cell] < bestFirst)) {
+            bestSpan = span;
+            bestFirst = first[cell];
+        }
+    }
+    *outFirst = bestFirst;
+    *outLast = bestFirst + bestSpan;
+    return true;
+}
+
+}  // namespace
+
 bool findWidestLoop(const GridPos *inPath, int inLength, int *outFirst, int *outLast) {
     // The widest span for a cell runs from its first to its last index; the widest of those
     // over all cells, the smaller first index on ties, is the pair a search over all pairs finds.
     if (inLength <= 1) {
         return false;
+    }
+    int first = 0;
+    int last = 0;
+    if (findWidestLoopInBox(inPath, inLength, &first, &last)) {
+        if (last == first) {
+            return false;
+        }
+        *outFirst = first;
+        *outLast = last;
+        return true;
     }
     CellSpans spans(inLength);
     for (int i = 0; i < inLength; i++) {

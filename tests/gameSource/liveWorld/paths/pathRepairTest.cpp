@@ -110,7 +110,9 @@ TEST_F(Paths, LoopRemovalMatchesThePairSearchOnRandomPaths) {
         int length = 1 + (int)((seed >> 8) % 40);
         for (int i = 0; i < length; i++) {
             seed = seed * 1103515245u + 12345u;
-            path.push_back({(int)((seed >> 8) % 4), (int)((seed >> 16) % 4)});
+            // Odd rounds spread the cells far apart, past the small-box table.
+            int scale = round % 2 == 0 ? 1 : 100000;
+            path.push_back({(int)((seed >> 8) % 4) * scale, (int)((seed >> 16) % 4) * scale});
         }
         ASSERT_TRUE(same(removeLoop(path), removeLoopByPairs(path))) << "round " << round;
     }
