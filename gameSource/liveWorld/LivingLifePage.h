@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "gameSource/appFlow/liveWorldPage.h"
+#include "gameSource/liveWorld/interface/sheetLayout.h"
 #include "gameSource/liveWorld/liveWorldContext.h"
 #include "gameSource/toolkit/gamePage.h"
 
@@ -83,6 +84,9 @@ class LivingLifePage : public LiveWorldPage, private LiveWorldPageHooks {
         GameObjects mPeople;
         MapWindow mMap;
         SlidingObjects mSliding;
+        MapMessageState mMapMessageState;
+        // The sheets and slips at the screen's edges.
+        SheetLayout mSheets;
         ServerLink mLink;
         ServerSend mSend;
         WorldConnection mConnection;
