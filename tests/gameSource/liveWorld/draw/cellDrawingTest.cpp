@@ -50,7 +50,9 @@ class CellDrawingTest : public ::testing::Test {
 
         void SetUp() override {
             ASSERT_TRUE(window.isOpen()) << window.error();
-            ASSERT_TRUE(loadTestSprites(dir, {{1, "Block", 20, 20}, {2, "Tall", 20, 400}}));
+            TestSprite grey = {3, "Grey", 20, 20};
+            grey.r = grey.g = grey.b = 100;
+            ASSERT_TRUE(loadTestSprites(dir, {{1, "Block", 20, 20}, {2, "Tall", 20, 400}, grey}));
             plain.sprite(0, 1, 0, 0);
             tall.sprite(0, 2, 0, 0);
             wall.sprite(0, 1, 0, 0);
@@ -193,6 +195,25 @@ TEST_F(CellDrawingTest, HighlightPassesRunInOrderWithThreeGlows) {
     drawMapCell(context, 20, 128, 0, true, false);
     EXPECT_EQ(rec.sprites().size(), 5u);
     EXPECT_EQ(rec.ofKind(DrawCallRecorder::squareDraw).size(), 3u);
+}
+
+TEST_F(CellDrawingTest, GlowLightsTheObjectAndNothingAroundItInAWindow) {
+    HandMadeObject greyThing(13, 1);
+    greyThing.sprite(0, 3, 0, 0);
+    ASSERT_EQ(greyThing.fileInBank(), 13);
+    map.mMap[30] = 13;
+    highlightCell(30, false);
+    window.clear(0, 0, 0, 1);
+    {
+        DrawCallRecorder rec(true);
+        drawMapCell(context, 30, 0, 0, false, false);
+    }
+    GLTestWindow::Pixel inside = window.readWorldPixel(0, 0);
+    GLTestWindow::Pixel outside = window.readWorldPixel(25, 25);
+    // 100 plus the full glow of 0.35 x 255 over the opaque interior; none beside it.
+    EXPECT_NEAR(inside.r, 100 + 89, 3);
+    EXPECT_EQ(outside.r, 0);
+    EXPECT_EQ(outside.g, 0);
 }
 
 }  // namespace

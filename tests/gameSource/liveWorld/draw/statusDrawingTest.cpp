@@ -95,12 +95,31 @@ TEST(StatusDrawing, GraphsScaleToTheirLargestSampleAndSkipBarsAtZero) {
     EXPECT_DOUBLE_EQ(r[100].end.y, 20 + 20);
     EXPECT_FLOAT_EQ(r[100].color.a, 0.75f);
 
+}
+
+TEST(StatusDrawing, TimingGraphsStackThreeBands) {
     SimpleVector<TimeMeasureRecord> timings;
     double zero[3] = {0, 0, 0};
     addToGraph(&timings, zero);
-    DrawCallRecorder rec2;
+    {
+        DrawCallRecorder rec;
+        drawGraph(&timings, {0, 0}, NULL);
+        EXPECT_EQ(rec.ofKind(DrawCallRecorder::rectDraw).size(), 1u);
+    }
+    double frame[3] = {1, 2, 1};
+    addToGraph(&timings, frame);
+    DrawCallRecorder rec;
     drawGraph(&timings, {0, 0}, NULL);
-    EXPECT_EQ(rec2.ofKind(DrawCallRecorder::rectDraw).size(), 1u);
+    std::vector<DrawCallRecorder::Draw> r = rec.ofKind(DrawCallRecorder::rectDraw);
+    ASSERT_EQ(r.size(), 1u + 3 * 2);
+    // Red on top (drawn first, tallest), then green, then yellow at the bottom.
+    EXPECT_DOUBLE_EQ(r[4].end.y, 40);
+    EXPECT_FLOAT_EQ(r[4].color.r, 1);
+    EXPECT_FLOAT_EQ(r[4].color.g, 0);
+    EXPECT_DOUBLE_EQ(r[5].end.y, 30);
+    EXPECT_DOUBLE_EQ(r[6].end.y, 10);
+    EXPECT_FLOAT_EQ(r[6].color.g, 1);
+    EXPECT_FLOAT_EQ(r[6].color.r, 1);
 }
 
 TEST(StatusDrawing, LineIsTheSegmentSpriteOverFourCorners) {
