@@ -2,6 +2,7 @@
 
 #include <stddef.h>
 
+#include "brassLoom/game/Font.h"
 #include "brassLoom/game/drawUtils.h"
 
 namespace {
@@ -19,6 +20,27 @@ void realDrawSquare(doublePair inCenter, double inRadius) {
     drawSquare(inCenter, inRadius);
 }
 
+FloatColor realGetDrawColor() {
+    return getDrawColor();
+}
+
+void realDrawRect(double inStartX, double inStartY, double inEndX, double inEndY) {
+    drawRect(inStartX, inStartY, inEndX, inEndY);
+}
+
+void realDrawSpriteCorners(SpriteHandle inSprite, doublePair inCornerPos[4],
+                           FloatColor inCornerColors[4]) {
+    drawSprite(inSprite, inCornerPos, inCornerColors);
+}
+
+double realDrawString(Font *inFont, const char *inString, doublePair inPos,
+                      TextAlignment inAlign) {
+    if (inFont == NULL) {
+        return inPos.x;
+    }
+    return inFont->drawString(inString, inPos, inAlign);
+}
+
 DrawStateCalls makeReal() {
     DrawStateCalls c;
     c.setDrawColor = realSetDrawColor;
@@ -32,6 +54,10 @@ DrawStateCalls makeReal() {
     c.startDrawingThroughStencil = startDrawingThroughStencil;
     c.stopStencil = stopStencil;
     c.drawSquare = realDrawSquare;
+    c.getDrawColor = realGetDrawColor;
+    c.drawRect = realDrawRect;
+    c.drawSpriteCorners = realDrawSpriteCorners;
+    c.drawString = realDrawString;
     return c;
 }
 

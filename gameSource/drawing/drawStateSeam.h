@@ -1,8 +1,11 @@
 #ifndef TANDREL_GAMESOURCE_DRAWSTATESEAM_H
 #define TANDREL_GAMESOURCE_DRAWSTATESEAM_H
 
+#include "brassLoom/game/FontMetrics.h"
 #include "brassLoom/game/gameGraphics.h"
 #include "brassLoom/math/doublePair.h"
+
+class Font;
 
 // The draw-state and sprite calls of the object drawing pass through this table, so that a
 // test or a benchmark can watch what would be drawn (or count it without rasterising) while
@@ -21,6 +24,15 @@ typedef struct DrawStateCalls {
     void (*startDrawingThroughStencil)(bool inInvertStencil);
     void (*stopStencil)();
     void (*drawSquare)(doublePair inCenter, double inRadius);
+    FloatColor (*getDrawColor)();
+    void (*drawRect)(double inStartX, double inStartY, double inEndX, double inEndY);
+    // The sprite stretched over four corners (bottom-left, bottom-right, top-right, top-left
+    // of the image), a colour per corner.
+    void (*drawSpriteCorners)(SpriteHandle inSprite, doublePair inCornerPos[4],
+                              FloatColor inCornerColors[4]);
+    // One line of text in the current colour; returns the end x (Font::drawString).
+    double (*drawString)(Font *inFont, const char *inString, doublePair inPos,
+                         TextAlignment inAlign);
 } DrawStateCalls;
 
 // The table in force; never NULL.

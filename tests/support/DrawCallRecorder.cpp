@@ -22,6 +22,8 @@ DrawCallRecorder::DrawCallRecorder(bool inForward)
       mAdditive(false),
       mAdditiveTexture(false),
       mStencil(stencilOff),
+      mStencilAdd(false),
+      mStencilMinAlpha(0),
       mTotalFade(1) {
     if (active != nullptr) {
         fprintf(stderr, "DrawCallRecorder: a second recorder replaces the first\n");
@@ -40,6 +42,10 @@ DrawCallRecorder::DrawCallRecorder(bool inForward)
     c.startDrawingThroughStencil = startDrawingThroughStencilCall;
     c.stopStencil = stopStencilCall;
     c.drawSquare = drawSquareCall;
+    c.getDrawColor = getDrawColorCall;
+    c.drawRect = drawRectCall;
+    c.drawSpriteCorners = drawSpriteCornersCall;
+    c.drawString = drawStringCall;
     setDrawStateCalls(&c);
 }
 
@@ -54,6 +60,16 @@ std::vector<DrawCallRecorder::Draw> DrawCallRecorder::sprites() const {
     std::vector<Draw> out;
     for (const Draw &d : mDraws) {
         if (d.kind == spriteDraw) {
+            out.push_back(d);
+        }
+    }
+    return out;
+}
+
+std::vector<DrawCallRecorder::Draw> DrawCallRecorder::ofKind(Kind inKind) const {
+    std::vector<Draw> out;
+    for (const Draw &d : mDraws) {
+        if (d.kind == inKind) {
             out.push_back(d);
         }
     }
@@ -82,6 +98,15 @@ DrawCallRecorder::Draw DrawCallRecorder::stateNow(Kind inKind) const {
     d.additive = mAdditive;
     d.additiveTexture = mAdditiveTexture;
     d.stencil = mStencil;
+    d.stencilAdd = mStencilAdd;
+    d.stencilMinAlpha = mStencilMinAlpha;
+    d.end = {0, 0};
+    for (int i = 0; i < 4; i++) {
+        d.corners[i] = {0, 0};
+        d.cornerColors[i] = {0, 0, 0, 0};
+    }
+    d.font = nullptr;
+    d.align = alignCenter;
     return d;
 }
 
@@ -147,6 +172,8 @@ void DrawCallRecorder::drawSpriteCall(SpriteHandle inSprite, doublePair inCenter
 void DrawCallRecorder::startAddingToStencilCall(bool inDrawColorToo, bool inAdd,
                                                 float inMinAlpha) {
     active->mStencil = stencilAdding;
+    active->mStencilAdd = inAdd;
+    active->mStencilMinAlpha = inMinAlpha;
     active->mLog.push_back("stencil adding");
     if (active->mForward) {
         real.startAddingToStencil(inDrawColorToo, inAdd, inMinAlpha);
@@ -178,4 +205,51 @@ void DrawCallRecorder::drawSquareCall(doublePair inCenter, double inRadius) {
     if (active->mForward) {
         real.drawSquare(inCenter, inRadius);
     }
+}
+
+FloatColor DrawCallRecorder::getDrawColorCall() {
+    return active->mColor;
+}
+
+void DrawCallRecorder::drawRectCall(double inStartX, double inStartY, double inEndX,
+                                    double inEndY) {
+    Draw d = active->stateNow(rectDraw);
+    d.pos = {inStartX, inStartY};
+    d.end = {inEndX, inEndY};
+    active->mDraws.push_back(d);
+    active->mLog.push_back("rect");
+    if (active->mForward) {
+        real.drawRect(inStartX, inStartY, inEndX, inEndY);
+    }
+}
+
+void DrawCallRecorder::drawSpriteCornersCall(SpriteHandle inSprite, doublePair inCornerPos[4],
+                                             FloatColor inCornerColors[4]) {
+    Draw d = active->stateNow(cornerSpriteDraw);
+    d.sprite = inSprite;
+    for (int i = 0; i < 4; i++) {
+        d.corners[i] = inCornerPos[i];
+        d.cornerColors[i] = inCornerColors[i];
+    }
+    d.pos = inCornerPos[0];
+    active->mDraws.push_back(d);
+    active->mLog.push_back("corner sprite");
+    if (active->mForward) {
+        real.drawSpriteCorners(inSprite, inCornerPos, inCornerColors);
+    }
+}
+
+double DrawCallRecorder::drawStringCall(Font *inFont, const char *inString, doublePair inPos,
+                                        TextAlignment inAlign) {
+    Draw d = active->stateNow(textDraw);
+    d.font = inFont;
+    d.text = inString;
+    d.pos = inPos;
+    d.align = inAlign;
+    active->mDraws.push_back(d);
+    active->mLog.push_back("text");
+    if (active->mForward) {
+        return real.drawString(inFont, inString, inPos, inAlign);
+    }
+    return inPos.x;
 }
