@@ -1,35 +1,31 @@
 #include "gameSource/liveWorld/paths/gridPathSearch.h"
 
 #include <stdint.h>
+#include <stdio.h>
 #include <stdlib.h>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
+
+// Grids up to this many cells and this sum of sides fit the packed open-list keys (the client's
+// grid has 1,024 cells, 64 in its sides).
+const int maxGridCells = 1 << 16;
+const int maxGridSides = 2000;
 
 namespace {
 
-// The open list is a binary heap ordered by (total, estimate, sequence). Every insert and every
-// re-insert takes a fresh sequence number, so a record goes behind all records as good as it, and
-// an entry whose sequence is no longer its cell's current one is stale and skipped when it
-// surfaces. This expands cells in exactly the order of a sorted list that links a record in front
-// of the first record it is better than.
-struct OpenEntry {
-    int64_t total;
-    int64_t estimate;
-    int64_t sequence;
-    int cell;
-};
-
-// True when inA should surface after inB (the heap functions build a max-heap).
-bool surfacesLater(const OpenEntry &inA, const OpenEntry &inB) {
-    if (inA.total != inB.total) {
-        return inA.total > inB.total;
-    }
-    if (inA.estimate != inB.estimate) {
-        return inA.estimate > inB.estimate;
-    }
-    return inA.sequence > inB.sequence;
-}
+// The open list is a binary min-heap of keys ordered by (total, estimate, sequence), packed into
+// one 64-bit number. Every insert and every re-insert takes a fresh sequence number, so a record
+// goes behind all records as good as it, and an entry whose sequence is no longer its cell's
+// current one is stale and skipped when it surfaces. This expands cells in exactly the order of a
+// sorted list that links a record in front of the first record it is better than.
+//
+// Estimates of cells of one grid differ from each other by at most inMapW + inMapH, so they are
+// packed relative to a base below the least of them; costs are below the number of cells.
+const int sequenceBits = 20;
+const int estimateBits = 12;
+const int totalBits = 64 - sequenceBits - estimateBits;
 
 enum CellState : unsigned char { untouched = 0, open = 1, done = 2 };
 
@@ -49,22 +45,24 @@ class Search {
               mEstimate((size_t)inMapH * inMapW, 0), mSequence((size_t)inMapH * inMapW, 0),
               mPred((size_t)inMapH * inMapW, -1) {
             mCreated.reserve(64);
-            mHeap.reserve(64);
+            mHeap.reserve(256);
+            mSequenceCell.reserve(256);
         }
 
         // Runs the search from inStart; true when the goal was finished.
         bool run(GridPos inStart, bool inHorizontalFirst) {
             int startCell = inStart.y * mMapW + inStart.x;
             mEstimate[startCell] = gridDistance(inStart.x, inStart.y, mGoal);
+            mEstimateBase = mEstimate[startCell] - mMapW - mMapH;
             create(startCell, 0, -1);
             int goalCell = insideGrid(mGoal.x, mGoal.y) ? mGoal.y * mMapW + mGoal.x : -1;
 
             while (!mHeap.empty()) {
-                std::pop_heap(mHeap.begin(), mHeap.end(), surfacesLater);
-                OpenEntry top = mHeap.back();
+                std::pop_heap(mHeap.begin(), mHeap.end(), std::greater<uint64_t>());
+                uint64_t sequence = mHeap.back() & ((1u << sequenceBits) - 1);
                 mHeap.pop_back();
-                int cell = top.cell;
-                if (mState[cell] != open || mSequence[cell] != top.sequence) {
+                int cell = mSequenceCell[sequence];
+                if (mState[cell] != open || mSequence[cell] != (int)sequence) {
                     continue;
                 }
                 mState[cell] = done;
@@ -119,10 +117,14 @@ class Search {
 
         void push(int inCell) {
             mState[inCell] = open;
-            mSequence[inCell] = mNextSequence++;
-            mHeap.push_back(OpenEntry{mEstimate[inCell] + mCost[inCell], mEstimate[inCell],
-                                      mSequence[inCell], inCell});
-            std::push_heap(mHeap.begin(), mHeap.end(), surfacesLater);
+            int sequence = (int)mSequenceCell.size();
+            mSequence[inCell] = sequence;
+            mSequenceCell.push_back(inCell);
+            uint64_t estimate = (uint64_t)(mEstimate[inCell] - mEstimateBase);
+            uint64_t total = estimate + (uint64_t)mCost[inCell];
+            mHeap.push_back(total << (estimateBits + sequenceBits) | estimate << sequenceBits |
+                            (uint64_t)sequence);
+            std::push_heap(mHeap.begin(), mHeap.end(), std::greater<uint64_t>());
         }
 
         void expand(int inCell, bool inHorizontalFirst) {
@@ -167,11 +169,13 @@ class Search {
         std::vector<unsigned char> mState;
         std::vector<int> mCost;
         std::vector<int64_t> mEstimate;
-        std::vector<int64_t> mSequence;
+        std::vector<int> mSequence;
         std::vector<int> mPred;
         std::vector<int> mCreated;
-        std::vector<OpenEntry> mHeap;
-        int64_t mNextSequence = 0;
+        std::vector<uint64_t> mHeap;
+        // The cell of every sequence number handed out.
+        std::vector<int> mSequenceCell;
+        int64_t mEstimateBase = 0;
 };
 
 }  // namespace
@@ -187,7 +191,15 @@ bool pathFind(int inMapH, int inMapW, const char *inBlockedMap, GridPos inStart,
         }
         return true;
     }
-    if (inMapH <= 0 || inMapW <= 0 || inBlockedMap == NULL || inStart.x < 0 ||
+    if (inMapH <= 0 || inMapW <= 0 || (int64_t)inMapH * inMapW > maxGridCells ||
+        (int64_t)inMapH + inMapW > maxGridSides) {
+        printf("Path grid of %d x %d cells refused\n", inMapW, inMapH);
+        if (outClosest != NULL) {
+            *outClosest = inStart;
+        }
+        return false;
+    }
+    if (inBlockedMap == NULL || inStart.x < 0 ||
         inStart.x >= inMapW || inStart.y < 0 || inStart.y >= inMapH) {
         if (outClosest != NULL) {
             *outClosest = inStart;

@@ -18,8 +18,9 @@
 // - Start equal to goal: true, length 0, path NULL, *outClosest not written.
 // - Failure (false): path and length are not written; *outClosest gets the reachable cell with the
 //   least Manhattan distance to the goal, the first one found among equals, or the start when no
-//   cell lies closer than inMapH + inMapW. A start outside the grid (or an empty grid) fails at
-//   once with the start as the closest cell.
+//   cell lies closer than inMapH + inMapW. A start outside the grid fails at once with the start
+//   as the closest cell, as does a grid that is empty, has more than 65,536 cells or sides
+//   longer than 2,000 together (refused with a printed line).
 // Keeps no state between calls; main thread or any one thread at a time per call.
 bool pathFind(int inMapH, int inMapW, const char *inBlockedMap, GridPos inStart, GridPos inGoal,
               int *outFullPathLength, GridPos **outFullPath, GridPos *outClosest);
