@@ -106,6 +106,7 @@ LivingLifePage::LivingLifePage(WorldSocket *inSocket, LiveWorldSound *inSound)
     mContext.people = &mPeople;
     mContext.map = &mMap;
     mContext.sliding = &mSliding;
+    mContext.mapState = &mMapMessageState;
     mContext.state = &mState;
     mContext.link = &mLink;
     mContext.send = &mSend;

@@ -82,6 +82,7 @@ class LivingLifePage : public GamePage, private LiveWorldPageHooks {
         GameObjects mPeople;
         MapWindow mMap;
         SlidingObjects mSliding;
+        MapMessageState mMapMessageState;
         ServerLink mLink;
         ServerSend mSend;
         WorldConnection mConnection;

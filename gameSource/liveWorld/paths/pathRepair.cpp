@@ -3,7 +3,9 @@
 #include <math.h>
 #include <stdio.h>
 
-#include <unordered_map>
+#include <stdint.h>
+
+#include <vector>
 
 #include "brassLoom/game/gameView.h"
 #include "gameSource/appFlow/gameState.h"
@@ -14,16 +16,68 @@ const double kBaseFramesPerSecond = 60;
 const double kSecondsPerTurn = 0.08;
 const double kLeastEtaSeconds = 0.1;
 
-struct CellHash {
-    size_t operator()(const GridPos &inPos) const {
-        return ((size_t)(unsigned int)inPos.x * 0x9E3779B1u) ^ (size_t)(unsigned int)inPos.y;
-    }
-};
+// An open-addressing table from a cell to the first and last index at which a path holds it,
+// sized for the whole path so that it never fills.
+class CellSpans {
+    public:
+        explicit CellSpans(int inNumCells) {
+            mCapacity = 16;
+            while (mCapacity < 2 * (size_t)inNumCells) {
+                mCapacity *= 2;
+            }
+            mSlots.assign(mCapacity, Slot());
+        }
 
-struct CellEqual {
-    bool operator()(const GridPos &inA, const GridPos &inB) const {
-        return inA.x == inB.x && inA.y == inB.y;
-    }
+        void note(GridPos inCell, int inIndex) {
+            size_t i = hash(inCell) & (mCapacity - 1);
+            while (mSlots[i].first >= 0 &&
+                   (mSlots[i].cell.x != inCell.x || mSlots[i].cell.y != inCell.y)) {
+                i = (i + 1) & (mCapacity - 1);
+            }
+            if (mSlots[i].first < 0) {
+                mSlots[i].cell = inCell;
+                mSlots[i].first = inIndex;
+            }
+            mSlots[i].last = inIndex;
+        }
+
+        // The widest span, the smaller first index on ties; false when no cell repeats.
+        bool widest(int *outFirst, int *outLast) const {
+            int bestFirst = 0;
+            int bestSpan = 0;
+            for (const Slot &s : mSlots) {
+                if (s.first < 0) {
+                    continue;
+                }
+                int span = s.last - s.first;
+                if (span > bestSpan || (span == bestSpan && span > 0 && s.first < bestFirst)) {
+                    bestSpan = span;
+                    bestFirst = s.first;
+                }
+            }
+            if (bestSpan == 0) {
+                return false;
+            }
+            *outFirst = bestFirst;
+            *outLast = bestFirst + bestSpan;
+            return true;
+        }
+
+    private:
+        struct Slot {
+            GridPos cell = {0, 0};
+            int first = -1;
+            int last = -1;
+        };
+
+        static size_t hash(GridPos inCell) {
+            uint64_t h = (uint64_t)(uint32_t)inCell.x * 0x9E3779B97F4A7C15ull ^
+                         (uint64_t)(uint32_t)inCell.y * 0xC2B2AE3D27D4EB4Full;
+            return (size_t)(h ^ (h >> 29));
+        }
+
+        size_t mCapacity;
+        std::vector<Slot> mSlots;
 };
 
 // The direction of one step, each axis -1, 0 or 1.
@@ -37,29 +91,14 @@ GridPos stepDirection(GridPos inFrom, GridPos inTo) {
 bool findWidestLoop(const GridPos *inPath, int inLength, int *outFirst, int *outLast) {
     // The widest span for a cell runs from its first to its last index; the widest of those
     // over all cells, the smaller first index on ties, is the pair a search over all pairs finds.
-    std::unordered_map<GridPos, int, CellHash, CellEqual> firstIndex;
-    firstIndex.reserve(inLength > 0 ? (size_t)inLength : 0);
-    std::unordered_map<GridPos, int, CellHash, CellEqual> lastIndex;
-    lastIndex.reserve(inLength > 0 ? (size_t)inLength : 0);
-    for (int i = 0; i < inLength; i++) {
-        firstIndex.emplace(inPath[i], i);
-        lastIndex[inPath[i]] = i;
-    }
-    int bestFirst = 0;
-    int bestSpan = 0;
-    for (const auto &entry : firstIndex) {
-        int span = lastIndex[entry.first] - entry.second;
-        if (span > bestSpan || (span == bestSpan && span > 0 && entry.second < bestFirst)) {
-            bestSpan = span;
-            bestFirst = entry.second;
-        }
-    }
-    if (bestSpan == 0) {
+    if (inLength <= 1) {
         return false;
     }
-    *outFirst = bestFirst;
-    *outLast = bestFirst + bestSpan;
-    return true;
+    CellSpans spans(inLength);
+    for (int i = 0; i < inLength; i++) {
+        spans.note(inPath[i], i);
+    }
+    return spans.widest(outFirst, outLast);
 }
 
 void removeDoubleBacksFromPath(std::unique_ptr<GridPos[]> *ioPath, int *ioLength) {
