@@ -1,7 +1,9 @@
 // One click's path search on the 32 x 32 grid around the player, on five grids (empty, 30%
 // random blocks, a winding maze, a walled-in goal, the far corner through 20% blocks), against
 // a textbook binary-heap A* with the same Manhattan estimate on the same grids. Target: no
-// slower. The counter "expansions" is the number of cells finished per search.
+// slower. The counter "expansions" is the number of cells finished per search. The click's whole
+// path computation (computePathToDest: the grid built from the map window, then the search) is
+// measured on the same grids.
 #include <benchmark/benchmark.h>
 
 #include <stdio.h>
@@ -11,7 +13,10 @@
 #include <vector>
 
 #include "bench/support/quietRun.h"
+#include "brassLoom/util/random/JenkinsRandomSource.h"
 #include "gameSource/liveWorld/paths/gridPathSearch.h"
+#include "gameSource/liveWorld/paths/personPaths.h"
+#include "tests/support/HandMadeObject.h"
 #include "tests/support/gridSearchModels.h"
 
 namespace {
@@ -107,6 +112,43 @@ void textbookSearch(benchmark::State &state, const BenchGrid *inGrid) {
     state.counters["expansions"] = (double)expansions;
 }
 
+const int kWallID = 5;
+
+// The grid as a map window around the person at world (0, 0): blocked cells hold a wall.
+void computePath(benchmark::State &state, const BenchGrid *inGrid) {
+    HandMadeObject wall(kWallID, 1);
+    wall->blocksWalking = true;
+    wall.fileInBank();
+    JenkinsRandomSource rand(1);
+    MapWindow map(&rand);
+    for (int i = 0; i < map.numCells(); i++) {
+        map.mMap[i] = 0;
+        map.mMapBiomes[i] = 0;
+        map.mMapFloors[i] = 0;
+    }
+    for (int y = 0; y < kSide; y++) {
+        for (int x = 0; x < kSide; x++) {
+            int mapI = map.getMapIndex(x - inGrid->start.x, y - inGrid->start.y);
+            if (mapI != -1 && inGrid->blocked[y * kSide + x]) {
+                map.mMap[mapI] = kWallID;
+            }
+        }
+    }
+    SimpleVector<int> bad;
+    PathTerrain terrain = {&map, &bad, false};
+    LiveObject person;
+    for (auto _ : state) {
+        person.closestPathPos = GridPos{0, 0};
+        // The path grid is centred on the person: on the grids that start at a corner (maze,
+        // far corner) the goal lies beyond it and the search ends at the band's edge.
+        person.xd = inGrid->goal.x - inGrid->start.x;
+        person.yd = inGrid->goal.y - inGrid->start.y;
+        computePathToDest(&person, terrain);
+        benchmark::DoNotOptimize(person.pathLength);
+    }
+    freeObjectBank();
+}
+
 // Prints each grid's search time as a multiple of the textbook search's on the same grid.
 class PairReporter : public benchmark::ConsoleReporter {
     public:
@@ -146,6 +188,8 @@ int main(int argc, char **argv) {
         benchmark::RegisterBenchmark(("PathFind/" + g.first).c_str(), ourSearch, &g.second)
             ->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark(("TextbookAStar/" + g.first).c_str(), textbookSearch, &g.second)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("ComputePathToDest/" + g.first).c_str(), computePath, &g.second)
             ->Unit(benchmark::kMicrosecond);
     }
     benchmark::Initialize(&argc, argv);
