@@ -5,7 +5,6 @@
 #include <stdlib.h>
 
 #include <algorithm>
-#include <functional>
 #include <vector>
 
 // Grids up to this many cells and this sum of sides fit the packed open-list keys (the client's
@@ -15,11 +14,11 @@ const int maxGridSides = 2000;
 
 namespace {
 
-// The open list is a binary min-heap of keys ordered by (total, estimate, sequence), packed into
-// one 64-bit number. Every insert and every re-insert takes a fresh sequence number, so a record
-// goes behind all records as good as it, and an entry whose sequence is no longer its cell's
-// current one is stale and skipped when it surfaces. This expands cells in exactly the order of a
-// sorted list that links a record in front of the first record it is better than.
+// The open list is a binary min-heap of cells, each at most once, ordered by keys (total,
+// estimate, sequence) packed into one 64-bit number. Every insert and every re-insert takes a
+// fresh sequence number, so a record goes behind all records as good as it; a re-insert moves the
+// cell within the heap. This expands cells in exactly the order of a sorted list that links a
+// record in front of the first record it is better than.
 //
 // Estimates of cells of one grid differ from each other by at most inMapW + inMapH, so they are
 // packed relative to a base below the least of them; costs are below the number of cells.
@@ -42,11 +41,11 @@ class Search {
         Search(int inMapH, int inMapW, const char *inBlockedMap, GridPos inGoal)
             : mMapH(inMapH), mMapW(inMapW), mBlocked(inBlockedMap), mGoal(inGoal),
               mState((size_t)inMapH * inMapW, untouched), mCost((size_t)inMapH * inMapW, 0),
-              mEstimate((size_t)inMapH * inMapW, 0), mSequence((size_t)inMapH * inMapW, 0),
-              mPred((size_t)inMapH * inMapW, -1) {
+              mEstimate((size_t)inMapH * inMapW, 0),
+              mPred((size_t)inMapH * inMapW, -1), mKey((size_t)inMapH * inMapW, 0),
+              mHeapPos((size_t)inMapH * inMapW, -1) {
             mCreated.reserve(64);
-            mHeap.reserve(256);
-            mSequenceCell.reserve(256);
+            mHeap.reserve(128);
         }
 
         // Runs the search from inStart; true when the goal was finished.
@@ -58,13 +57,7 @@ class Search {
             int goalCell = insideGrid(mGoal.x, mGoal.y) ? mGoal.y * mMapW + mGoal.x : -1;
 
             while (!mHeap.empty()) {
-                std::pop_heap(mHeap.begin(), mHeap.end(), std::greater<uint64_t>());
-                uint64_t sequence = mHeap.back() & ((1u << sequenceBits) - 1);
-                mHeap.pop_back();
-                int cell = mSequenceCell[sequence];
-                if (mState[cell] != open || mSequence[cell] != (int)sequence) {
-                    continue;
-                }
+                int cell = popBest();
                 mState[cell] = done;
                 if (cell == goalCell) {
                     return true;
@@ -116,15 +109,79 @@ class Search {
         }
 
         void push(int inCell) {
-            mState[inCell] = open;
-            int sequence = (int)mSequenceCell.size();
-            mSequence[inCell] = sequence;
-            mSequenceCell.push_back(inCell);
             uint64_t estimate = (uint64_t)(mEstimate[inCell] - mEstimateBase);
             uint64_t total = estimate + (uint64_t)mCost[inCell];
-            mHeap.push_back(total << (estimateBits + sequenceBits) | estimate << sequenceBits |
-                            (uint64_t)sequence);
-            std::push_heap(mHeap.begin(), mHeap.end(), std::greater<uint64_t>());
+            uint64_t key = total << (estimateBits + sequenceBits) | estimate << sequenceBits |
+                           (uint64_t)mNextSequence++;
+            if (mHeapPos[inCell] == -1) {
+                mState[inCell] = open;
+                mKey[inCell] = key;
+                mHeapPos[inCell] = (int)mHeap.size();
+                mHeap.push_back(inCell);
+                siftUp(mHeapPos[inCell]);
+                return;
+            }
+            uint64_t old = mKey[inCell];
+            mKey[inCell] = key;
+            if (key < old) {
+                siftUp(mHeapPos[inCell]);
+            }
+            else {
+                siftDown(mHeapPos[inCell]);
+            }
+        }
+
+        int popBest() {
+            int best = mHeap[0];
+            int last = mHeap.back();
+            mHeap.pop_back();
+            mHeapPos[best] = -1;
+            if (!mHeap.empty()) {
+                mHeap[0] = last;
+                mHeapPos[last] = 0;
+                siftDown(0);
+            }
+            return best;
+        }
+
+        void place(int inAt, int inCell) {
+            mHeap[inAt] = inCell;
+            mHeapPos[inCell] = inAt;
+        }
+
+        void siftUp(int inAt) {
+            int cell = mHeap[inAt];
+            uint64_t key = mKey[cell];
+            while (inAt > 0) {
+                int parent = (inAt - 1) / 2;
+                if (mKey[mHeap[parent]] <= key) {
+                    break;
+                }
+                place(inAt, mHeap[parent]);
+                inAt = parent;
+            }
+            place(inAt, cell);
+        }
+
+        void siftDown(int inAt) {
+            int n = (int)mHeap.size();
+            int cell = mHeap[inAt];
+            uint64_t key = mKey[cell];
+            while (true) {
+                int child = 2 * inAt + 1;
+                if (child >= n) {
+                    break;
+                }
+                if (child + 1 < n && mKey[mHeap[child + 1]] < mKey[mHeap[child]]) {
+                    child++;
+                }
+                if (mKey[mHeap[child]] >= key) {
+                    break;
+                }
+                place(inAt, mHeap[child]);
+                inAt = child;
+            }
+            place(inAt, cell);
         }
 
         void expand(int inCell, bool inHorizontalFirst) {
@@ -169,12 +226,13 @@ class Search {
         std::vector<unsigned char> mState;
         std::vector<int> mCost;
         std::vector<int64_t> mEstimate;
-        std::vector<int> mSequence;
         std::vector<int> mPred;
         std::vector<int> mCreated;
-        std::vector<uint64_t> mHeap;
-        // The cell of every sequence number handed out.
-        std::vector<int> mSequenceCell;
+        // Each open cell's key and place in the heap (-1 outside it).
+        std::vector<uint64_t> mKey;
+        std::vector<int> mHeapPos;
+        std::vector<int> mHeap;
+        int mNextSequence = 0;
         int64_t mEstimateBase = 0;
 };
 
