@@ -3,6 +3,10 @@
 
 #include <memory>
 
+#include "gameSource/liveWorld/draw/frameComposition.h"
+#include "gameSource/liveWorld/draw/speechLayer.h"
+#include "gameSource/liveWorld/draw/waitingScreens.h"
+#include "gameSource/liveWorld/draw/worldOverlays.h"
 #include "gameSource/liveWorld/liveWorldContext.h"
 #include "gameSource/toolkit/gamePage.h"
 
@@ -36,8 +40,22 @@ class LivingLifePage : public GamePage, private LiveWorldPageHooks {
         // once the map and the player have arrived the first set of objects to load.
         void step() override;
 
-        // The world for this frame (drawn by later units; nothing yet).
+        // The world for this frame: the waiting screens until the map, the player and the
+        // first object set are in; then the ground, the outlines and path marks, the rows of
+        // objects and people, hint arrows and speech, the captures and the glow.
         void draw(doublePair inViewCenter, double inViewSize) override;
+
+        // What draws cells, people and chalk speech, and the photo pipeline (tests record
+        // them); NULL puts back the page's own.
+        void setWorldRowCalls(WorldRowCalls *inCalls);
+        void setSpeechLayerCalls(SpeechLayerCalls *inCalls);
+        void setPhotoServices(PhotoServices *inServices);
+
+        // The photo on its way from the camera's use to the photo taken.
+        PhotoCapture &getPhotoCapture() { return mPhoto; }
+
+        // The view centre of the frame in drawing units, moved by the camera.
+        doublePair lastScreenViewCenter = {0, 0};
 
         void makeActive(char inFresh) override;
 
@@ -72,6 +90,8 @@ class LivingLifePage : public GamePage, private LiveWorldPageHooks {
         bool runConnectionStep();
         void stepFirstArrival();
         void makeActiveFresh();
+        WaitingInputs readWaitingInputs();
+        void drawWorldLayers();
 
         std::unique_ptr<WorldSocket> mOwnSocket;
         std::unique_ptr<LiveWorldSound> mOwnSound;
@@ -92,6 +112,21 @@ class LivingLifePage : public GamePage, private LiveWorldPageHooks {
         bool mMapPullMode;
 
         LiveWorldContext mContext;
+
+        WorldRowCalls *mRowCalls;
+        SpeechLayerCalls *mSpeechCalls;
+        PhotoServices *mPhotoServices;
+        WaitingScreens mWaiting;
+        HintArrows mHintArrows;
+        MouseOverCells mMouseOverCells;
+        BehindHighlights mBehindHighlights;
+        OverlaySprites mOverlaySprites;
+        SpriteHandle mGroundOverlaySprite[4] = {NULL, NULL, NULL, NULL};
+        PhotoCapture mPhoto;
+        MapPullCapture mMapPull;
+        SimpleVector<PlaceSpeech> mPlaceSpeech;
+        SimpleVector<LiveObject *> mSpeakers;
+        SimpleVector<doublePair> mSpeakersPos;
 };
 
 #endif
