@@ -122,6 +122,7 @@ class LivingLifePage : public GamePage, private LiveWorldPageHooks {
         BehindHighlights mBehindHighlights;
         OverlaySprites mOverlaySprites;
         SpriteHandle mGroundOverlaySprite[4] = {NULL, NULL, NULL, NULL};
+        SpriteHandle mFloorSplitSprite = NULL;
         PhotoCapture mPhoto;
         MapPullCapture mMapPull;
         SimpleVector<PlaceSpeech> mPlaceSpeech;

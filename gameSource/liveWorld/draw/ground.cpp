@@ -7,6 +7,10 @@
 #include "commonSource/fractalNoise.h"
 #include "gameSource/content/objectBank.h"
 #include "gameSource/content/spriteBank.h"
+#include "brassLoom/game/drawUtils.h"
+#include "gameSource/content/animationBank.h"
+#include "gameSource/content/objectQueries.h"
+#include "gameSource/drawing/animationEntryPoints.h"
 #include "gameSource/drawing/drawStateSeam.h"
 
 namespace {
@@ -163,7 +167,84 @@ void drawOverlayBlocks(doublePair inCenter, SpriteHandle inOverlay[4], double in
     }
 }
 
+void drawOneFloor(int inIndex, int inFloorID, doublePair inPos, double inFrameTime) {
+    if (inIndex > 0) {
+        drawCalls().setDrawColor(1, 1, 1, 1);
+        drawCalls().startAddingToStencil(false, true, 0);
+        double left = inIndex == 1 ? inPos.x - 76.8 : inPos.x;
+        drawRect(left, inPos.y - 76.8, left + 76.8, inPos.y + 76.8);
+        drawCalls().startDrawingThroughStencil(false);
+        ObjectRecord *o = getObject(inFloorID);
+        if (o != NULL && o->numSprites > 1) {
+            setAnimLayerCutoff(o->numSprites - 1);
+        }
+    }
+    drawObjectAnim(inFloorID, 2, ground, inFrameTime, 0, ground, inFrameTime, inFrameTime, NULL,
+                   ground, ground, inPos, 0, false, false, -1, false, false, false,
+                   getEmptyClothingSet(), NULL, NULL, NULL);
+    if (inIndex > 0) {
+        drawCalls().stopStencil();
+    }
+}
+
+void drawFloorCell(MapWindow *ioMap, int inX, int inY, bool inMapPull, double inFrameRateFactor,
+                   SpriteHandle inSplit, FloorSoundHook *inSound) {
+    int mapD = ioMap->mMapD;
+    int mapI = inY * mapD + inX;
+    int ids[3] = {0, 0, 0};
+    if (ioMap->mMapFloors[mapI] > 0) {
+        ids[0] = ioMap->mMapFloors[mapI];
+    }
+    else {
+        ObjectRecord *o = ioMap->mMap[mapI] > 0 ? getObject(ioMap->mMap[mapI]) : NULL;
+        if (o != NULL && o->floorHugging) {
+            if (inX > 0 && ioMap->mMapFloors[mapI - 1] > 0) {
+                ids[1] = ioMap->mMapFloors[mapI - 1];
+            }
+            if (inX < mapD - 1 && ioMap->mMapFloors[mapI + 1] > 0) {
+                ids[2] = ioMap->mMapFloors[mapI + 1];
+            }
+        }
+    }
+    if (ids[0] == 0 && ids[1] == 0 && ids[2] == 0) {
+        return;
+    }
+    int worldX = inX + ioMap->mMapOffsetX - mapD / 2;
+    int worldY = inY + ioMap->mMapOffsetY - mapD / 2;
+    doublePair pos = {128.0 * worldX, 128.0 * worldY};
+    int oldCount = ioMap->mMapFloorAnimationFrameCount[mapI];
+    if (!inMapPull) {
+        ioMap->mMapFloorAnimationFrameCount[mapI]++;
+    }
+    int newCount = ioMap->mMapFloorAnimationFrameCount[mapI];
+    double frameTime = newCount * inFrameRateFactor / 60;
+    for (int i = 0; i < 3; i++) {
+        if (ids[i] == 0) {
+            continue;
+        }
+        if (!inMapPull && inSound != NULL) {
+            inSound->handleFloorSound(ids[i], oldCount, newCount, worldX, worldY);
+        }
+        drawOneFloor(i, ids[i], pos, frameTime);
+    }
+    if (ids[1] != ids[2] && inSplit != NULL) {
+        drawCalls().setDrawColor(1, 1, 1, 1);
+        drawCalls().drawSprite(inSplit, {pos.x, pos.y + 10}, 1, 0, false);
+    }
+}
+
 }  // namespace
+
+void drawFloors(const FrameWindows &inWindows, MapWindow *ioMap, bool inMapPull,
+                double inFrameRateFactor, SpriteHandle inFloorSplitSprite,
+                FloorSoundHook *inSound) {
+    for (int y = inWindows.yEnd; y >= inWindows.yStart; y--) {
+        for (int x = inWindows.xStart; x <= inWindows.xEnd; x++) {
+            drawFloorCell(ioMap, x, y, inMapPull, inFrameRateFactor, inFloorSplitSprite,
+                          inSound);
+        }
+    }
+}
 
 void setValleyRows(int inSpacing, int inOffset) {
     valleySpacing = inSpacing;

@@ -31,6 +31,21 @@ bool isCoveredByFloor(const MapWindow &inMap, int inTileIndex);
 void drawGroundTiles(const FrameWindows &inWindows, MapWindow *ioMap,
                      SimpleVector<int> *inCulvertStoneSpriteIDs);
 
+// The sounds a floor's animation makes on its beat (the page passes its animation sounds).
+class FloorSoundHook {
+    public:
+        virtual ~FloorSoundHook() {}
+        virtual void handleFloorSound(int inFloorID, double inOldFrameCount,
+                                      double inNewFrameCount, int inWorldX, int inWorldY) = 0;
+};
+
+// The floors of the object window, with the halves of the neighbours' floors under
+// floor-hugging objects and the split sprite between two different ones. Floor animations
+// advance one frame per draw and sound, except while the map is pulled (inMapPull).
+void drawFloors(const FrameWindows &inWindows, MapWindow *ioMap, bool inMapPull,
+                double inFrameRateFactor, SpriteHandle inFloorSplitSprite,
+                FloorSoundHook *inSound);
+
 // The multiplied then the added overlay: nine blocks of the four sprites around the view
 // centre snapped to the blocks' grid. Left out when a sprite is missing or has no size.
 void drawGroundOverlay(doublePair inViewCenter, SpriteHandle inOverlay[4]);

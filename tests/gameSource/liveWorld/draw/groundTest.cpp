@@ -4,6 +4,7 @@
 
 #include "brassLoom/util/random/JenkinsRandomSource.h"
 #include "tests/support/DrawCallRecorder.h"
+#include "tests/support/HandMadeObject.h"
 
 namespace {
 
@@ -122,4 +123,60 @@ TEST_F(Ground, WholeSheetsWhereOneBiomeRepeatsTilesAtAnEdge) {
     }
     EXPECT_TRUE(sawEdgeTile);
     EXPECT_TRUE(sawTint);
+}
+
+namespace {
+
+class FloorSounds : public FloorSoundHook {
+    public:
+        void handleFloorSound(int inFloorID, double, double inNew, int, int) override {
+            calls.push_back({inFloorID, (int)inNew});
+        }
+        std::vector<std::pair<int, int>> calls;
+};
+
+}  // namespace
+
+TEST_F(Ground, FloorHuggerBetweenTwoFloorsShowsBothHalvesAndTheSplit) {
+    HandMadeObject wood(70, 1);
+    HandMadeObject stone(71, 1);
+    HandMadeObject hugger(72, 1);
+    wood.sprite(0, 1, 0, 0);
+    stone.sprite(0, 1, 0, 0);
+    wood.fileInBank();
+    stone.fileInBank();
+    hugger.fileInBank();
+    getObject(72)->floorHugging = true;
+    int mid = mMap.getMapIndex(0, 0);
+    mMap.mMap[mid] = 72;
+    mMap.mMapFloors[mid - 1] = 70;
+    mMap.mMapFloors[mid + 1] = 71;
+    mMap.mMapFloorAnimationFrameCount[mid] = 0;
+    FrameWindows w = computeFrameWindows({0, 0}, mMap);
+    FloorSounds sounds;
+    DrawCallRecorder rec;
+    drawFloors(w, &mMap, false, 1, fakeSprite(900), &sounds);
+    int splits = 0;
+    for (const DrawCallRecorder::Draw &d : rec.sprites()) {
+        if (d.sprite == fakeSprite(900)) {
+            splits++;
+            EXPECT_DOUBLE_EQ(d.pos.y, 10);
+        }
+    }
+    EXPECT_EQ(splits, 1);
+    // Left cell, the two halves, right cell.
+    EXPECT_EQ(sounds.calls.size(), 4u);
+    EXPECT_EQ(mMap.mMapFloorAnimationFrameCount[mid], 1);
+
+    // Equal floors: no split; while the map is pulled nothing advances or sounds.
+    mMap.mMapFloors[mid + 1] = 70;
+    sounds.calls.clear();
+    rec.clear();
+    drawFloors(w, &mMap, true, 1, fakeSprite(900), &sounds);
+    for (const DrawCallRecorder::Draw &d : rec.sprites()) {
+        EXPECT_NE(d.sprite, fakeSprite(900));
+    }
+    EXPECT_TRUE(sounds.calls.empty());
+    EXPECT_EQ(mMap.mMapFloorAnimationFrameCount[mid], 1);
+    freeObjectBank();
 }
