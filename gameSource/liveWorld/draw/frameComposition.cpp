@@ -13,6 +13,11 @@ namespace {
 
 const int maxMapCells = 64 * 64;
 
+// Every row empties both; they are kept across frames only so that their storage is not
+// allocated again each frame.
+MinPriorityQueue<DrawOrderRecord> sDrawQueue;
+SimpleVector<ObjectAnimPack> sHeldToDrawOnTop;
+
 int clampToMap(int inV, int inMapD) {
     if (inV < 0) {
         return 0;
@@ -262,7 +267,9 @@ void drawRow(RowContext *inC, int inY, MinPriorityQueue<DrawOrderRecord> *ioQueu
         inC->calls->drawObjectAnim(*ioOnTop->getElement(i));
     }
     ignoreWatchedObjectDraw(false);
-    ioOnTop->deleteAll();
+    while (ioOnTop->size() > 0) {
+        ioOnTop->deleteLastElement();
+    }
     drawStillClass(inC, inY, screenY, wall);
     drawStillClass(inC, inY, screenY, frontWall);
 }
@@ -351,10 +358,8 @@ void drawWorldRows(const FrameWindows &inWindows, MapWindow *ioMap, SlidingObjec
     }
     RowContext c = {&inWindows, ioMap,         ioSliding,         ioPeople,   inCalls,
                     cellDrawn,  movingObjectsIndices, numMoving, ioSpeakers, ioSpeakersPos};
-    MinPriorityQueue<DrawOrderRecord> drawQueue;
-    SimpleVector<ObjectAnimPack> heldToDrawOnTop;
     for (int y = inWindows.yEnd; y >= inWindows.yStart; y--) {
-        drawRow(&c, y, &drawQueue, &heldToDrawOnTop);
+        drawRow(&c, y, &sDrawQueue, &sHeldToDrawOnTop);
     }
     if (inTakingPhoto || inHighlights == NULL) {
         return;

@@ -180,3 +180,10 @@ TEST_F(Ground, FloorHuggerBetweenTwoFloorsShowsBothHalvesAndTheSplit) {
     EXPECT_EQ(mMap.mMapFloorAnimationFrameCount[mid], 1);
     freeObjectBank();
 }
+
+TEST(GroundOverlay, AMissingSpriteLeavesTheOverlayOut) {
+    SpriteHandle overlay[4] = {fakeSprite(1), fakeSprite(2), NULL, fakeSprite(4)};
+    DrawCallRecorder rec;
+    drawGroundOverlay({0, 0}, overlay);
+    EXPECT_TRUE(rec.log().empty());
+}
