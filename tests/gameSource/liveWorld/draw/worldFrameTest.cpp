@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -161,4 +163,75 @@ TEST_F(WorldFrame, OnePhotoRequestOverManyFrames) {
     mPage.draw({0, 0}, 1);
     EXPECT_EQ(photos.photos, 1);
     EXPECT_FALSE(mPage.getPhotoCapture().isTakingPhoto());
+}
+
+// Over the shell's real socket to a scripted server on 127.0.0.1: the request of one photo
+// arrives once, however many frames pass while the signature is awaited.
+TEST(WorldFrameOverARealConnection, PhotoReachesTheServerOnce) {
+    TempDir dir;
+    ScopedChdir chdir(dir.path());
+    ASSERT_TRUE(dir.write("settings/.keep", ""));
+    FakeGameClock clock;
+    TranslationManager::setLanguageData("", true);
+    setServerIP("127.0.0.1");
+    setUserEmail("a@b.c");
+    setAccountKey("abcd-ef12");
+    getGameState()->userReconnect = false;
+    getGameState()->usingCustomServer = false;
+    setUserTwinCode(NULL);
+    PersonLine person;
+    person.id = 12;
+    person.xd = 5;
+    person.yd = -3;
+    ScriptedWorldServer server(WorldServerScript()
+                                   .greet("c", 361)
+                                   .expectMessage()
+                                   .send("ACCEPTED\n")
+                                   .sendRaw(buildMapChunk(2, 2, 0, 0, "0 0 0 0 "))
+                                   .sendRaw(buildPlayerUpdate({person}) + "FM#")
+                                   .stall(8000));
+    ASSERT_TRUE(server.isListening());
+    setServerPort(server.port());
+    RecordingLiveWorldSound sound;
+    LivingLifePage page(NULL, &sound);
+    PhotoRecorder photos;
+    FrameRecorder rows;
+    page.setPhotoServices(&photos);
+    page.setWorldRowCalls(&rows);
+    page.base_makeActive(true);
+    bool started = false;
+    int photoLines = 0;
+    for (int frame = 0; frame < 3000 && photoLines == 0; frame++) {
+        clock.advance(0.02);
+        page.base_step();
+        if (!started && page.getContext().state->mDoneLoadingFirstObjectSet) {
+            page.getPhotoCapture().start({5, -3}, false);
+            started = true;
+        }
+        page.draw({0, 0}, 1);
+        usleep(1000);
+        for (const std::string &m : server.receivedMessages()) {
+            photoLines += m.compare(0, 6, "PHOTO ") == 0;
+        }
+    }
+    ASSERT_TRUE(started);
+    for (int frame = 0; frame < 50; frame++) {
+        clock.advance(0.02);
+        page.base_step();
+        page.draw({0, 0}, 1);
+        usleep(1000);
+    }
+    std::vector<std::string> photoMessages;
+    for (const std::string &m : server.receivedMessages()) {
+        if (m.compare(0, 6, "PHOTO ") == 0) {
+            photoMessages.push_back(m);
+        }
+    }
+    ASSERT_EQ(photoMessages.size(), 1u);
+    EXPECT_EQ(photoMessages[0], "PHOTO 5 -3 8");
+    EXPECT_EQ(photos.photos, 0);
+    server.stop();
+    setAccountKey(NULL);
+    setServerIP(NULL);
+    setUserEmail(NULL);
 }
