@@ -73,8 +73,9 @@ class Rows : public ::testing::Test {
             return *mPeople.getGameObject(inID);
         }
 
-        std::vector<std::string> draw(BehindHighlights *inHighlights = NULL, bool inPhoto = false) {
-            FrameWindows w = computeFrameWindows({0, 0}, mMap);
+        std::vector<std::string> draw(BehindHighlights *inHighlights = NULL, bool inPhoto = false,
+                                      doublePair inViewCenter = {0, 0}) {
+            FrameWindows w = computeFrameWindows(inViewCenter, mMap);
             drawWorldRows(w, &mMap, &mSliding, &mPeople, &mRecorder, inHighlights, inPhoto,
                           &mSpeakers, &mSpeakersPos);
             return mRecorder.log;
@@ -111,18 +112,19 @@ TEST_F(Rows, OnOneRowTheOlderPersonIsDrawnFirst) {
 }
 
 TEST_F(Rows, AWalkerBelongsToTheRowOfItsYLessAFifth) {
+    put(0, 5, 100);
     put(0, 4, 100);
-    put(0, 3, 100);
     struct Case {
         double y;
         int row;
-    } cases[] = {{3.6, 3}, {3.8, 4}};
+    } cases[] = {{4.6, 4}, {4.8, 5}};
     for (const Case &c : cases) {
         mRecorder.log.clear();
         mPeople.clearLiveObjects();
         LiveObject &p = person(7, {0, c.y}, 30);
         p.currentSpeed = 2;
-        std::vector<std::string> log = draw();
+        // One row up, so that row 5 is inside the window.
+        std::vector<std::string> log = draw(NULL, false, {0, 128});
         int personAt = indexOf(log, "person 7");
         // The person comes just before the ordinary objects of its own row.
         int own = indexOf(log, "cell " + std::to_string(cell(0, c.row)));
@@ -151,6 +153,22 @@ TEST_F(Rows, ASlidingObjectIsDrawnOnceInTheRowItShowsIn) {
     std::vector<std::string> log = draw();
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0], "cell " + std::to_string(i));
+}
+
+TEST_F(Rows, AnExtraSlidingObjectIsDrawnInItsCellWhichIsPutBackAfter) {
+    put(2, 1, 102);
+    ExtraMapObject slide;
+    slide.objectID = 100;
+    slide.moveSpeed = 2;
+    slide.moveOffset = {0, 0.3};
+    mSliding.addExtraObjectMove(slide, GridPos{2, 1}, 100);
+    std::vector<std::string> log = draw();
+    std::string c = "cell " + std::to_string(cell(2, 1));
+    // The slide (visible row 1) and then the wall of the cell itself.
+    std::vector<std::string> expected = {c, c};
+    EXPECT_EQ(log, expected);
+    EXPECT_EQ(mMap.mMap[cell(2, 1)], 102);
+    EXPECT_EQ(mSliding.mMapExtraMovingObjects.getElement(0)->objectID, 100);
 }
 
 TEST_F(Rows, ABehindPlayerCellIsDrawnOnceButForItsHighlight) {
