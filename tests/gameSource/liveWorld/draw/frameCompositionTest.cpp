@@ -194,6 +194,18 @@ TEST_F(Rows, HeldObjectIsDrawnAfterItsHolder) {
     EXPECT_EQ(log, expected);
 }
 
+TEST_F(Rows, AHeldObjectOnItsWayToTheHandsComesAfterTheRowsObjectsBeforeItsWalls) {
+    LiveObject &p = person(4, {0, 0}, 30);
+    p.holdingID = 100;
+    p.heldPosOverride = true;
+    put(1, 0, 100);
+    put(2, 0, 102);
+    std::vector<std::string> log = draw();
+    std::vector<std::string> expected = {"person 4", "cell " + std::to_string(cell(1, 0)),
+                                         "held 100", "cell " + std::to_string(cell(2, 0))};
+    EXPECT_EQ(log, expected);
+}
+
 TEST(FrameWindowsTest, ClampedAtTheMapWindowsEdge) {
     JenkinsRandomSource r(1);
     MapWindow map(&r);
