@@ -57,7 +57,7 @@ void resetArrow(HintArrows *ioArrows, int inI) {
 
 void HintArrows::pushOldHintArrow(int inIndex) {
     if (currentHintTargetPointerFade[inIndex] > 0) {
-        OldHintArrow a = {lastHintTargetPos[inIndex], currentHintTargetPointerBounce[inIndex],
+        FadingHintArrow a = {lastHintTargetPos[inIndex], currentHintTargetPointerBounce[inIndex],
                           currentHintTargetPointerFade[inIndex]};
         oldHintArrows.push_back(a);
     }
@@ -200,7 +200,7 @@ void drawHintArrows(HintArrows *ioArrows, bool inTakingPhoto, const OverlaySprit
     }
     double rate = 12 * inFrameRateFactor / 60;
     for (int a = 0; a < ioArrows->oldHintArrows.size(); a++) {
-        OldHintArrow *old = ioArrows->oldHintArrows.getElement(a);
+        FadingHintArrow *old = ioArrows->oldHintArrows.getElement(a);
         bool liveBack = false;
         for (int i = 0; i < 2; i++) {
             if (ioArrows->currentHintTargetObject[i] > 0 &&

@@ -24,7 +24,8 @@ struct MouseOverCells {
     SimpleVector<float> prevMouseClickCellFades;
 };
 
-struct OldHintArrow {
+// An arrow that lost its target, fading out where it last pointed.
+struct FadingHintArrow {
     doublePair pos;
     double bounce;
     float fade;
@@ -38,7 +39,7 @@ struct HintArrows {
     double currentHintTargetPointerBounce[2] = {0, 0};
     float currentHintTargetPointerFade[2] = {0, 0};
     doublePair lastHintTargetPos[2] = {{0, 0}, {0, 0}};
-    SimpleVector<OldHintArrow> oldHintArrows;
+    SimpleVector<FadingHintArrow> oldHintArrows;
 
     // Keeps arrow inIndex fading out at its last position when it shows at all.
     void pushOldHintArrow(int inIndex);
