@@ -114,9 +114,19 @@ void frame(Scene *inScene, CountingRows *inRows, MouseOverCells *inCells,
 }
 
 void BM_WorldFrame(benchmark::State &inState) {
-    DrawStateCalls quiet = {noColor,  noFade,       fullFade,         noToggle,
-                            noToggle, noToggle,     noSprite,         noStencilAdd,
-                            noStencilThrough, noStop, noSquare};
+    // The calls the composition makes are silenced; the rest stay real.
+    DrawStateCalls quiet = getRealDrawStateCalls();
+    quiet.setDrawColor = noColor;
+    quiet.setDrawFade = noFade;
+    quiet.getTotalGlobalFade = fullFade;
+    quiet.toggleMultiplicativeBlend = noToggle;
+    quiet.toggleAdditiveTextureColoring = noToggle;
+    quiet.toggleAdditiveBlend = noToggle;
+    quiet.drawSprite = noSprite;
+    quiet.startAddingToStencil = noStencilAdd;
+    quiet.startDrawingThroughStencil = noStencilThrough;
+    quiet.stopStencil = noStop;
+    quiet.drawSquare = noSquare;
     setDrawStateCalls(&quiet);
     Scene scene;
     CountingRows rows;
