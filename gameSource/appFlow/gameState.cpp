@@ -38,6 +38,13 @@ GameState *makeInitialGameState() {
     s->accountKey = NULL;
     s->serverIP = NULL;
     s->serverPort = 0;
+    s->versionNumber = 361;
+    s->dataVersionNumber = 0;
+    s->clientTag = "client_official";
+    s->usingCustomServer = false;
+    s->userTwinCode = NULL;
+    s->userTwinCount = 0;
+    s->userReconnect = false;
     for (int i = 0; i < 20; i++) {
         s->pointerSums[i] = 0;
     }
@@ -115,6 +122,10 @@ void setServerIP(const char *inAddress) {
 
 void setServerPort(int inPort) {
     getGameState()->serverPort = inPort;
+}
+
+void setUserTwinCode(const char *inTwinCode) {
+    replaceString(&getGameState()->userTwinCode, inTwinCode);
 }
 
 void setGamePlayingBack(bool inPlayingBack) {

@@ -48,6 +48,19 @@ struct GameState {
     char *serverIP;
     int serverPort;
 
+    // What the live world's log-in tells the world server. versionNumber starts at 361 and is
+    // raised at start-up to the content's dataVersionNumber (0 until read) when that is
+    // higher. userTwinCode (owned copy, NULL when not born with friends) and userTwinCount
+    // (2 to 4) are chosen on the twin page; userReconnect: the next log-in continues a life;
+    // usingCustomServer: the server came from the custom-server settings.
+    int versionNumber;
+    int dataVersionNumber;
+    const char *clientTag;
+    bool usingCustomServer;
+    char *userTwinCode;
+    int userTwinCount;
+    bool userReconnect;
+
     // The last 20 changed values of x + y of the pointer, as a ring.
     float pointerSums[20];
     int numPointerSums;
@@ -71,6 +84,7 @@ void setUserEmail(const char *inEmail);
 void setAccountKey(const char *inKey);
 void setServerIP(const char *inAddress);
 void setServerPort(int inPort);
+void setUserTwinCode(const char *inTwinCode);
 void setGamePlayingBack(bool inPlayingBack);
 
 // The visible view width for a drawable image of that size: 1280, or 720 x width / height

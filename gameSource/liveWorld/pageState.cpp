@@ -9,6 +9,7 @@
 #include "gameSource/content/objectQueries.h"
 #include "gameSource/content/objectSearch.h"
 #include "gameSource/content/spriteBank.h"
+#include "gameSource/toolkit/messageDrawing.h"
 
 namespace {
 
@@ -121,7 +122,8 @@ const char *PageState::handleOurDeath(char inDisconnect, GameObjects *inPeople) 
     if (age == 1) {
         agePhrase = stringDuplicate(TranslationManager::translate("deathAgeOne"));
     } else {
-        agePhrase = autoSprintf(TranslationManager::translate("deathAge"), age);
+        // Translations come with updates: the phrase is a format only when it takes one int.
+        agePhrase = formatTranslation("deathAge", "d", age);
     }
     mDeathReason.reset(autoSprintf("%s####%s", agePhrase, mDeathReason.get()));
     delete[] agePhrase;

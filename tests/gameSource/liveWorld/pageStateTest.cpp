@@ -175,6 +175,19 @@ TEST_F(LiveWorldPageState, DeathPhraseTakesTheWholeYears) {
     GameObjects people;
     EXPECT_STREQ(state.handleOurDeath(false, &people), "died");
     EXPECT_EQ(deathReason(&state), "Died at 0 years old####");
+
+    // A translation that is not a format of one number is shown as it stands, never used as
+    // a format.
+    const char *hostile[] = { "Died at %s years", "Died %d at %d", "Died at %n" };
+    for (const char *text : hostile) {
+        SCOPED_TRACE(text);
+        std::string data = std::string("deathAge \"") + text + "\"\n";
+        TranslationManager::setLanguageData(data.c_str(), true);
+        PageState hostileState;
+        hostileState.setDeathReasonWords("Starved");
+        hostileState.handleOurDeath(false, &people);
+        EXPECT_EQ(deathReason(&hostileState), std::string(text) + "####Starved");
+    }
 }
 
 TEST_F(LiveWorldPageState, BadgesByLevelAndStanding) {

@@ -1,0 +1,313 @@
+#include "gameSource/liveWorld/LivingLifePage.h"
+
+#include <stdio.h>
+
+#include "brassLoom/game/gameView.h"
+#include "brassLoom/util/TranslationManager.h"
+#include "gameSource/appFlow/gameState.h"
+#include "gameSource/content/liveObjectSet.h"
+#include "gameSource/content/objectBank.h"
+#include "gameSource/content/objectQueries.h"
+#include "gameSource/liveWorld/messages/messageDispatch.h"
+
+namespace {
+
+// The player's own person as the watchdog sees it, found again by id at each call.
+class OurPersonForWatchdog : public WatchedPlayer {
+    public:
+        explicit OurPersonForWatchdog(GameObjects *inPeople) : mPeople(inPeople) {}
+
+        double getPendingActionAnimationStartTime() override {
+            return mPeople->getOurLiveObject()->pendingActionAnimationStartTime;
+        }
+
+        void jumpBackToServerPosition(int *outX, int *outY) override {
+            LiveObject *o = mPeople->getOurLiveObject();
+            o->pendingActionAnimationProgress = 0;
+            o->pendingAction = false;
+            o->inMotion = false;
+            o->moveTotalTime = 0;
+            o->currentSpeed = 0;
+            o->currentGridSpeed = 0;
+            o->currentPos.x = o->xServer;
+            o->currentPos.y = o->yServer;
+            o->xd = o->xServer;
+            o->yd = o->yServer;
+            o->destTruncated = false;
+            *outX = o->xServer;
+            *outY = o->yServer;
+        }
+
+    private:
+        GameObjects *mPeople;
+};
+
+void addContainedToLiveObjectSet(SimpleVector<int> &inIDs) {
+    for (int i = 0; i < inIDs.size(); i++) {
+        addBaseObjectToLiveObjectSet(inIDs.getElementDirect(i));
+    }
+}
+
+// The objects of the people and of the map window: what must be in memory to show them.
+void rebuildLiveObjectSet(GameObjects *inPeople, MapWindow *inMap) {
+    clearLiveObjectSet();
+    SimpleVector<int> *deathIDs = getAllPossibleDeathIDs();
+    if (deathIDs != NULL) {
+        addContainedToLiveObjectSet(*deathIDs);
+    }
+    for (int i = 0; i < inPeople->size(); i++) {
+        LiveObject *o = inPeople->getByIndex(i);
+        addBaseObjectToLiveObjectSet(o->displayID);
+        if (o->holdingID > 0) {
+            addBaseObjectToLiveObjectSet(o->holdingID);
+        }
+        for (int c = 0; c < o->numContained; c++) {
+            addBaseObjectToLiveObjectSet(o->containedIDs[c]);
+            addContainedToLiveObjectSet(o->subContainedIDs[c]);
+        }
+        for (int s = 0; s < 6; s++) {
+            ObjectRecord *garment = clothingByIndex(o->clothing, s);
+            if (garment != NULL) {
+                addBaseObjectToLiveObjectSet(garment->id);
+            }
+            addContainedToLiveObjectSet(o->clothingContained[s]);
+        }
+    }
+    for (int i = 0; i < inMap->numCells(); i++) {
+        if (inMap->mMapFloors[i] >= 1) {
+            addBaseObjectToLiveObjectSet(inMap->mMapFloors[i]);
+        }
+        if (inMap->mMap[i] >= 1) {
+            addBaseObjectToLiveObjectSet(inMap->mMap[i]);
+        }
+        addContainedToLiveObjectSet(inMap->mMapContainedStacks[i]);
+        for (int s = 0; s < inMap->mMapSubContainedStacks[i].size(); s++) {
+            addContainedToLiveObjectSet(*inMap->mMapSubContainedStacks[i].getElement(s));
+        }
+    }
+    finalizeLiveObjectSet();
+}
+
+}  // namespace
+
+LivingLifePage::LivingLifePage(WorldSocket *inSocket, LiveWorldSound *inSound)
+    : mOwnSocket(inSocket == NULL ? new ShellWorldSocket() : NULL),
+      mOwnSound(inSound == NULL ? new ShellLiveWorldSound() : NULL),
+      mSound(inSound != NULL ? inSound : mOwnSound.get()),
+      mState(),
+      mPeople(),
+      mMap(&mState.randSource),
+      mSliding(),
+      mLink(inSocket != NULL ? inSocket : mOwnSocket.get()),
+      mSend(&mLink),
+      mConnection(&mLink, &mSend),
+      mShowBugMessage(0),
+      mMapPullMode(false) {
+    mContext.people = &mPeople;
+    mContext.map = &mMap;
+    mContext.sliding = &mSliding;
+    mContext.state = &mState;
+    mContext.link = &mLink;
+    mContext.send = &mSend;
+    mContext.connection = &mConnection;
+    mContext.action = &mAction;
+    mContext.apocalypse = &mApocalypse;
+    mContext.remap = &mRemap;
+    mContext.sound = mSound;
+    mContext.page = this;
+    mContext.showBugMessage = &mShowBugMessage;
+    mContext.mapPullMode = &mMapPullMode;
+}
+
+LivingLifePage::~LivingLifePage() {
+    printf("Total received = %lld bytes (+%lld in headers), total sent = %lld bytes (+%lld in "
+           "headers)\n",
+           (long long)mLink.getNumServerBytesRead(), (long long)mLink.getOverheadServerBytesRead(),
+           (long long)mSend.getNumServerBytesSent(), (long long)mSend.getOverheadServerBytesSent());
+    delete [] mAction.nextActionMessageToSend;
+    mAction.nextActionMessageToSend = NULL;
+    mPeople.clearLiveObjects();
+    mLink.closeServerSocket();
+}
+
+void LivingLifePage::makeActive(char inFresh) {
+    if (inFresh) {
+        makeActiveFresh();
+    }
+}
+
+void LivingLifePage::makeActiveFresh() {
+    // A new life speaks on a connection of its own: bytes still coming on one left open
+    // (the page was left while connecting) would be read as the start of the new stream.
+    mLink.closeServerSocket();
+    // The link and the connection start again: no buffered bytes, held or frame messages,
+    // frames off, not connected, no hard failure, no PING out, the page's life from now.
+    mLink.resetForFreshStart();
+    mConnection.resetForFreshStart();
+    mRemap.resetForFreshStart();
+    mApocalypse = ApocalypseState();
+    mMapPullMode = false;
+
+    // The people, the map window, its slides and global offset, the tutorial and the first
+    // arrival.
+    mState.makeActive(true, &mPeople, &mMap, &mSliding);
+
+    setViewCenterPosition(0, 0);
+    getGameState()->lastViewCenter.x = 0;
+    getGameState()->lastViewCenter.y = 0;
+    setWaiting(true, false);
+
+    delete [] mAction.nextActionMessageToSend;
+    mAction = PendingActionState();
+}
+
+void LivingLifePage::runTutorial(int inNumber) {
+    mState.runTutorial(inNumber);
+}
+
+char *LivingLifePage::getDeathReason() {
+    return mState.getDeathReason();
+}
+
+int LivingLifePage::getRequiredVersion() {
+    return mConnection.getRequiredVersion();
+}
+
+void LivingLifePage::handleOurDeath(char inDisconnect) {
+    const char *signal = mState.handleOurDeath(inDisconnect, &mPeople);
+    setWaiting(false, false);
+    setSignal(signal);
+    mSound->instantStopMusic();
+    mSound->fadeSoundSprites(0.1);
+    mSound->setSoundLoudness(0);
+}
+
+void LivingLifePage::applyLinkEffects(const LinkPageEffects &inEffects) {
+    if (inEffects.clearWaiting) {
+        setWaiting(false, false);
+    }
+    // The first signal of a step is the one the application flow acts on.
+    if (inEffects.signal != NULL && !isAnySignalSet()) {
+        setSignal(inEffects.signal);
+    }
+    if (inEffects.disconnectDeath && !isAnySignalSet()) {
+        mState.setDeathReasonWords(TranslationManager::translate("reasonDisconnected"));
+        handleOurDeath(true);
+    }
+}
+
+bool LivingLifePage::isPageSignalSet() {
+    return isAnySignalSet();
+}
+
+void LivingLifePage::sendToServerSocket(const char *inMessage) {
+    mContext.sendToServerSocket(inMessage);
+}
+
+void LivingLifePage::sendBugReport(int inBugNumber) {
+    LinkPageEffects effects;
+    mSend.sendBugReport(inBugNumber, mAction.nextActionMessageToSend,
+                        mState.mFirstServerMessagesReceived, getGameState()->userReconnect,
+                        &effects, &mShowBugMessage);
+    applyLinkEffects(effects);
+}
+
+bool LivingLifePage::applyReceiveOffset(int *ioX, int *ioY) {
+    return mContext.applyReceiveOffset(ioX, ioY);
+}
+
+int LivingLifePage::sendX(int inX) {
+    return mContext.sendX(inX);
+}
+
+int LivingLifePage::sendY(int inY) {
+    return mContext.sendY(inY);
+}
+
+// The connection, the interface that moves by itself, the watchdog and the keep-alive. False
+// when the page's step ends here.
+bool LivingLifePage::runConnectionStep() {
+    GameState *app = getGameState();
+    LinkPageEffects effects;
+    bool goOn = mConnection.stepConnection(readConnectionInputs(),
+                                           mState.mFirstServerMessagesReceived, &effects);
+    applyLinkEffects(effects);
+    if (!goOn || effects.endStep) {
+        return false;
+    }
+
+    mSliding.stepExtraObjectMoves(app->frameRateFactor, &mMap);
+
+    OurPersonForWatchdog watched(&mPeople);
+    effects = LinkPageEffects();
+    mConnection.stepWatchdog(mPeople.getOurLiveObject() != NULL ? &watched : NULL, &mAction,
+                             mState.mFirstServerMessagesReceived, app->userReconnect, &effects,
+                             &mShowBugMessage);
+    applyLinkEffects(effects);
+    if (effects.endStep) {
+        return false;
+    }
+    effects = LinkPageEffects();
+    mConnection.stepKeepAlive(mState.mFirstServerMessagesReceived, app->userReconnect,
+                              &effects);
+    applyLinkEffects(effects);
+    return !effects.endStep;
+}
+
+void LivingLifePage::step() {
+    if (isAnySignalSet()) {
+        return;
+    }
+    double frameRateFactor = getGameState()->frameRateFactor;
+    stepApocalypse(&mApocalypse, frameRateFactor);
+    mRemap.step(frameRateFactor, false);
+
+    if (!runConnectionStep()) {
+        return;
+    }
+    if (!dispatchServerMessages(mContext)) {
+        return;
+    }
+    stepFirstArrival();
+}
+
+// Once the map and the player have arrived, the objects around the player are loaded; when
+// they are, the life begins: music for the player's age, sound on, the view on the player.
+void LivingLifePage::stepFirstArrival() {
+    if (mState.mFirstServerMessagesReceived != 3) {
+        return;
+    }
+    if (!mState.mStartedLoadingFirstObjectSet || mState.mDoneLoadingFirstObjectSet) {
+        rebuildLiveObjectSet(&mPeople, &mMap);
+        if (!mState.mStartedLoadingFirstObjectSet) {
+            mState.mStartedLoadingFirstObjectSet = true;
+            mState.mStartedLoadingFirstObjectSetStartTime = game_getCurrentTime();
+        }
+    }
+    if (mState.mDoneLoadingFirstObjectSet) {
+        return;
+    }
+    if (!isLiveObjectSetFullyLoaded(&mState.mFirstObjectSetLoadingProgress)) {
+        return;
+    }
+    mState.mDoneLoadingFirstObjectSet = true;
+    mState.mPlayerInFlight = false;
+    printf("First map load done\n");
+    LiveObject *ours = mPeople.getOurLiveObject();
+    if (ours == NULL) {
+        return;
+    }
+    GameState *app = getGameState();
+    mSound->restartMusic(computeCurrentAge(ours), ours->ageRate, false);
+    mSound->setSoundLoudness(1);
+    mSound->resumePlayingSoundSprites();
+    mSound->setMusicLoudness(app->musicLoudness, false);
+    app->lastViewCenter.x = ours->xd * 128.0;
+    app->lastViewCenter.y = ours->yd * 128.0;
+    setViewCenterPosition((float)app->lastViewCenter.x, (float)app->lastViewCenter.y);
+}
+
+void LivingLifePage::draw(doublePair inViewCenter, double inViewSize) {
+    (void)inViewCenter;
+    (void)inViewSize;
+}

@@ -1,0 +1,97 @@
+#ifndef TANDREL_GAMESOURCE_LIVEWORLD_LIVINGLIFEPAGE_H
+#define TANDREL_GAMESOURCE_LIVEWORLD_LIVINGLIFEPAGE_H
+
+#include <memory>
+
+#include "gameSource/liveWorld/liveWorldContext.h"
+#include "gameSource/toolkit/gamePage.h"
+
+// The in-game page on which a life is lived. The application flow makes one when loading
+// ends, activates it fresh for every life (makeActive(true) through base_makeActive: a new
+// connection, an empty map and no people) and not fresh after a pause (everything kept),
+// steps and draws it every frame while it is current, reads its signals and death reason, and
+// deletes it at exit. Main thread only.
+//
+// Signals (checkSignal): "connectionFailed", "loginFailed", "reconnectFailed",
+// "versionMismatch" (getRequiredVersion tells the server's version), "serverUpdate",
+// "noLifeTokens", "serverFull", "serverShutdown" from the connection and log-in; "died" and
+// "disconnect" when the life ends (getDeathReason tells why). Once a signal is set the page
+// does nothing until its next fresh activation.
+//
+// The world server, the identity and the versions come from the application state
+// (gameSource/appFlow/gameState) at each connection; the account key through
+// getPureAccountKey.
+class LivingLifePage : public GamePage, private LiveWorldPageHooks {
+    public:
+        // The page talks to the world server through inSocket and plays music and sound
+        // through inSound; NULL for either means the shell's (the running client passes
+        // neither). Neither is owned.
+        explicit LivingLifePage(WorldSocket *inSocket = NULL, LiveWorldSound *inSound = NULL);
+        ~LivingLifePage() override;
+        LivingLifePage(const LivingLifePage &) = delete;
+        LivingLifePage &operator=(const LivingLifePage &) = delete;
+
+        // One frame: the remap and apocalypse effects, the connection, the interface that
+        // moves by itself, the watchdog and keep-alive, the server's messages, the people, and
+        // once the map and the player have arrived the first set of objects to load.
+        void step() override;
+
+        // The world for this frame (drawn by later units; nothing yet).
+        void draw(doublePair inViewCenter, double inViewSize) override;
+
+        void makeActive(char inFresh) override;
+
+        // The next fresh activation asks the server for tutorial inNumber.
+        void runTutorial(int inNumber);
+
+        // A new copy of the death reason ("age phrase####reason"), or NULL before any death.
+        // The caller frees it with delete [].
+        char *getDeathReason();
+
+        // The version the server asked for in its greeting.
+        int getRequiredVersion();
+
+        // The death handling (see LiveWorldPageHooks).
+        void handleOurDeath(char inDisconnect) override;
+
+        // Sends a whole message ("#" included); a failure ends the life or the log-in.
+        void sendToServerSocket(const char *inMessage);
+        void sendBugReport(int inBugNumber);
+
+        // Server cells to client cells and back, by the map window's global offset.
+        bool applyReceiveOffset(int *ioX, int *ioY);
+        int sendX(int inX);
+        int sendY(int inY);
+
+        // The units, for the page's own units and for tests.
+        const LiveWorldContext &getContext() const { return mContext; }
+
+    private:
+        void applyLinkEffects(const LinkPageEffects &inEffects) override;
+        bool isPageSignalSet() override;
+        bool runConnectionStep();
+        void stepFirstArrival();
+        void makeActiveFresh();
+
+        std::unique_ptr<WorldSocket> mOwnSocket;
+        std::unique_ptr<LiveWorldSound> mOwnSound;
+        LiveWorldSound *mSound;
+
+        // The page state first: the map window clears itself from its random source.
+        PageState mState;
+        GameObjects mPeople;
+        MapWindow mMap;
+        SlidingObjects mSliding;
+        ServerLink mLink;
+        ServerSend mSend;
+        WorldConnection mConnection;
+        PendingActionState mAction;
+        ApocalypseState mApocalypse;
+        SpriteRemap mRemap;
+        int mShowBugMessage;
+        bool mMapPullMode;
+
+        LiveWorldContext mContext;
+};
+
+#endif

@@ -1,0 +1,362 @@
+#include "gameSource/liveWorld/LivingLifePage.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <string>
+
+#include "brassLoom/util/TranslationManager.h"
+#include "brassLoom/util/stringUtils.h"
+#include "gameSource/appFlow/gameState.h"
+#include "tests/support/FakeGameClock.h"
+#include "tests/support/PipeWorldSocket.h"
+#include "tests/support/RecordingLiveWorldSound.h"
+#include "tests/support/ScriptedWorldServer.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+std::string take(char *inText) {
+    std::string s = inText == NULL ? "(null)" : inText;
+    delete [] inText;
+    return s;
+}
+
+bool startsWith(const std::string &inText, const std::string &inStart) {
+    return inText.compare(0, inStart.size(), inStart) == 0;
+}
+
+// A page over an in-memory connection, with the clock, the settings and the application
+// state in the test's hands.
+class LivingLifePageTest : public testing::Test {
+    protected:
+        TempDir mDir;
+        ScopedChdir mChdir{ mDir.path() };
+        FakeGameClock mClock;
+        PipeWorldSocket mPipe;
+        RecordingLiveWorldSound mSound;
+
+        LivingLifePageTest() {
+            TranslationManager::setLanguageData(
+                "deathAgeOne \"Died at one year old\"\n"
+                "deathAge \"Died at %d years old\"\n"
+                "reasonDisconnected \"Lost contact\"\n"
+                "reasonUnknown \"Unknown causes\"\n",
+                true);
+            setServerIP("127.0.0.1");
+            setServerPort(8005);
+            setUserEmail("a@b.c");
+            setAccountKey("abcd-ef12");
+            getGameState()->userReconnect = false;
+            setUserTwinCode(NULL);
+        }
+        ~LivingLifePageTest() override {
+            setAccountKey(NULL);
+            setServerIP(NULL);
+            setUserEmail(NULL);
+        }
+
+        void SetUp() override { ASSERT_TRUE(mDir.write("settings/.keep", "")); }
+
+        void run(LivingLifePage *ioPage, double inSeconds, double inStep = 0.1) {
+            for (double t = 0; t < inSeconds - 1e-9; t += inStep) {
+                mClock.advance(inStep);
+                ioPage->base_step();
+            }
+        }
+
+        // Activates the page afresh and logs in: greeting, log-in line, ACCEPTED.
+        void logIn(LivingLifePage *ioPage) {
+            ioPage->base_makeActive(true);
+            ioPage->base_step();
+            mPipe.toClient(buildSN(1, 10, "challenge42", 361));
+            run(ioPage, 1.1);
+            ASSERT_TRUE(startsWith(mPipe.sent, "LOGIN ")) << mPipe.sent;
+            mPipe.toClient("ACCEPTED\n#");
+            run(ioPage, 0.1);
+            ASSERT_TRUE(ioPage->getContext().link->getWaitForFrameMessages());
+        }
+
+        // The player's person (id 12, 20 years old at cell (5, -3)) and a map chunk.
+        void arrive(LivingLifePage *ioPage) {
+            PersonLine person;
+            person.id = 12;
+            person.xd = 5;
+            person.yd = -3;
+            mPipe.toClient(buildMapChunk(2, 2, 0, 0, "0 0 0 0 "));
+            mPipe.toClient(buildPlayerUpdate({ person }) + "FM#");
+            run(ioPage, 0.1);
+        }
+};
+
+}  // namespace
+
+TEST_F(LivingLifePageTest, LogsInWithTheApplicationStateAndTheAccountKey) {
+    setUserTwinCode("twins!");
+    getGameState()->userTwinCount = 3;
+    LivingLifePage page(&mPipe, &mSound);
+    logIn(&page);
+    EXPECT_EQ(page.getContext().state->mTutorialNumber, 1);
+    std::string line = mPipe.sent.substr(0, mPipe.sent.find('#'));
+    std::string why;
+    EXPECT_TRUE(checkLoginHashes(line, "x", "ABCDEF12", "challenge42", &why)) << why;
+    EXPECT_TRUE(startsWith(line, "LOGIN client_official a@b.c ")) << line;
+    // The tutorial, then the twin code's digest and the count.
+    EXPECT_NE(line.find(" 1 "), std::string::npos) << line;
+    EXPECT_EQ(line.substr(line.size() - 2), " 3") << line;
+    EXPECT_EQ(line.find("ABCDEF12"), std::string::npos);
+    EXPECT_EQ(page.getRequiredVersion(), 361);
+}
+
+TEST_F(LivingLifePageTest, FreshAndNotFreshActivation) {
+    LivingLifePage page(&mPipe, &mSound);
+    logIn(&page);
+    arrive(&page);
+    const LiveWorldContext &c = page.getContext();
+    ASSERT_EQ(c.people->size(), 1);
+    EXPECT_EQ(c.people->ourID, 12);
+    EXPECT_EQ(c.state->mFirstServerMessagesReceived, 3);
+    // Nothing to load: the life begins in the same step, with music for the player's age.
+    EXPECT_TRUE(c.state->mDoneLoadingFirstObjectSet);
+    ASSERT_FALSE(mSound.calls.empty());
+    EXPECT_TRUE(startsWith(mSound.calls[0], "restartMusic 20.00 0.0167 0")) << mSound.calls[0];
+    EXPECT_EQ(getGameState()->lastViewCenter.x, 5 * 128.0);
+    EXPECT_EQ(getGameState()->lastViewCenter.y, -3 * 128.0);
+
+    // Back from a pause: people, map and connection stay.
+    page.base_makeNotActive();
+    page.base_makeActive(false);
+    run(&page, 0.1);
+    EXPECT_EQ(c.people->size(), 1);
+    EXPECT_EQ(c.state->mFirstServerMessagesReceived, 3);
+    EXPECT_GE(c.link->getServerSocket(), 0);
+    EXPECT_TRUE(c.link->getWaitForFrameMessages());
+    EXPECT_EQ(mPipe.numOpens, 1);
+    EXPECT_EQ(mPipe.numCloses, 0);
+
+    // A new life: a connection of its own, no people, frames off, waiting for the server.
+    page.base_makeActive(true);
+    EXPECT_EQ(mPipe.numCloses, 1);
+    EXPECT_EQ(c.people->size(), 0);
+    EXPECT_EQ(c.state->mFirstServerMessagesReceived, 0);
+    EXPECT_FALSE(c.state->mDoneLoadingFirstObjectSet);
+    EXPECT_FALSE(c.link->getWaitForFrameMessages());
+    EXPECT_FALSE(c.map->mMapGlobalOffsetSet);
+    page.base_step();
+    EXPECT_EQ(mPipe.numOpens, 2);
+}
+
+TEST_F(LivingLifePageTest, StepOrder) {
+    LivingLifePage page(&mPipe, &mSound);
+    page.base_makeActive(true);
+    const LiveWorldContext &c = page.getContext();
+    ExtraMapObject slide;
+    slide.objectID = 30;
+    slide.moveSpeed = 60;
+    slide.moveOffset = { 0.5, 0 };
+    c.sliding->addExtraObjectMove(slide, GridPos{ 0, 0 }, 30);
+
+    // The first step opens the connection and ends there; nothing moves in the first second.
+    page.base_step();
+    EXPECT_EQ(mPipe.numOpens, 1);
+    mPipe.toClient(buildSN(1, 10, "c", 361) + "ACCEPTED\n#");
+    run(&page, 0.9);
+    EXPECT_EQ(c.sliding->size(), 1);
+    EXPECT_EQ(mPipe.sent, "");
+
+    // Then the slides move before the messages are handled; the greeting ends the step, so
+    // ACCEPTED waits for the next one.
+    run(&page, 0.1);
+    EXPECT_EQ(c.sliding->size(), 0);
+    EXPECT_TRUE(startsWith(mPipe.sent, "LOGIN ")) << mPipe.sent;
+    EXPECT_FALSE(c.link->getWaitForFrameMessages());
+    page.base_step();
+    EXPECT_TRUE(c.link->getWaitForFrameMessages());
+
+    // Map pull mode leaves everything but map chunks unhandled.
+    *c.mapPullMode = true;
+    PersonLine person;
+    mPipe.toClient(buildPlayerUpdate({ person }) + "FM#");
+    page.base_step();
+    EXPECT_EQ(c.people->size(), 0);
+    *c.mapPullMode = false;
+
+    // A signal set stops every later step.
+    page.setSignal("twinCancel");
+    mPipe.toClient(buildPlayerUpdate({ person }) + "FM#");
+    run(&page, 0.3);
+    EXPECT_EQ(mPipe.waitingBytes(), buildPlayerUpdate({ person }).size() + 3);
+}
+
+TEST_F(LivingLifePageTest, DeathEndsTheLifeAndSilencesSound) {
+    struct Case {
+        const char *name;
+        bool disconnect;
+        const char *signal;
+        const char *reason;
+    };
+    const Case cases[] = {
+        { "the server reports our death", false, "died", "Died at 20 years old####Unknown causes" },
+        { "the connection is lost", true, "disconnect", "Died at 20 years old####Lost contact" },
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        PipeWorldSocket pipe;
+        RecordingLiveWorldSound sound;
+        LivingLifePage page(&pipe, &sound);
+        page.base_makeActive(true);
+        EXPECT_EQ(take(page.getDeathReason()), "(null)");
+        page.base_step();
+        pipe.toClient(buildSN(1, 10, "c", 361) + "ACCEPTED\n#");
+        run(&page, 1.2);
+        PersonLine person;
+        person.id = 12;
+        pipe.toClient(buildMapChunk(2, 2, 0, 0, "0 0 0 0 ") + buildPlayerUpdate({ person }) +
+                      "FM#");
+        run(&page, 0.1);
+        ASSERT_EQ(page.getContext().people->ourID, 12);
+        sound.calls.clear();
+        if (k.disconnect) {
+            pipe.readErrorWhenEmpty = true;
+        }
+        else {
+            pipe.toClient("PU\n12 X X 20.5 reason_hunger\n#FM#");
+        }
+        // A failed read just after the first byte is let pass for a second.
+        run(&page, 1.0);
+        EXPECT_TRUE(page.checkSignal(k.signal));
+        EXPECT_EQ(take(page.getDeathReason()), k.reason);
+        EXPECT_EQ(page.getContext().link->getServerSocket(), -1);
+        EXPECT_EQ(sound.calls, std::vector<std::string>({ "instantStopMusic",
+                                                          "fadeSoundSprites 0.10",
+                                                          "setSoundLoudness 0.00" }));
+        // Nothing more happens until the next life.
+        run(&page, 1.0);
+        EXPECT_EQ(sound.calls.size(), 3u);
+    }
+
+    // A death before the player's person exists takes age 0.
+    PipeWorldSocket pipe;
+    LivingLifePage page(&pipe, &mSound);
+    page.base_makeActive(true);
+    page.getContext().state->setDeathReasonWords("Lost contact");
+    page.handleOurDeath(true);
+    EXPECT_TRUE(page.checkSignal("disconnect"));
+    EXPECT_EQ(take(page.getDeathReason()), "Died at 0 years old####Lost contact");
+}
+
+TEST_F(LivingLifePageTest, AHeldUpdateOfALeaverIsDropped) {
+    LivingLifePage page(&mPipe, &mSound);
+    logIn(&page);
+    arrive(&page);
+    PersonLine other;
+    other.id = 40;
+    other.age = 30;
+    mPipe.toClient(buildPlayerUpdate({ other }) + "FM#");
+    run(&page, 0.1);
+    const LiveWorldContext &c = page.getContext();
+    ASSERT_EQ(c.people->size(), 2);
+
+    // Our person holds an update of person 40 and a map change; person 40 holds a move of its
+    // own and a map change it caused.
+    auto hold = [](LiveObject *inPerson, const char *inText) {
+        inPerson->pendingReceivedMessages.emplace_back(stringDuplicate(inText));
+    };
+    hold(c.people->getGameObject(12), "PU\n40 19 0 0 0 0 0 0 0 0 -1 0.5 1 0 7 7 30 60 3.75\n#");
+    hold(c.people->getGameObject(12), "MX\n1 1 0 0\n#");
+    hold(c.people->getGameObject(40), "PM\n40 1 1 1 1\n#");
+    hold(c.people->getGameObject(40), "MX\n2 2 0 0\n#");
+
+    mPipe.toClient("PU\n40 X X\n#FM#");
+    run(&page, 0.1);
+    EXPECT_EQ(c.people->size(), 1);
+    LiveObject *ours = c.people->getGameObject(12);
+    ASSERT_NE(ours, nullptr);
+    ASSERT_EQ(ours->pendingReceivedMessages.size(), 1u);
+    EXPECT_STREQ(ours->pendingReceivedMessages[0].get(), "MX\n1 1 0 0\n#");
+    // The leaver's map change was replayed (and handled) in the same step.
+    EXPECT_EQ(c.link->getNextServerMessage(), nullptr);
+}
+
+TEST_F(LivingLifePageTest, TheGlobalOffsetConvertsBothWays) {
+    LivingLifePage page(&mPipe, &mSound);
+    page.base_makeActive(true);
+    int x = 1000, y = -50;
+    EXPECT_TRUE(page.applyReceiveOffset(&x, &y));
+    EXPECT_EQ(x, 1000);
+    EXPECT_EQ(page.sendX(7), 7);
+    page.getContext().map->mMapGlobalOffsetSet = true;
+    page.getContext().map->mMapGlobalOffset = GridPos{ 1000, -40 };
+    EXPECT_TRUE(page.applyReceiveOffset(&x, &y));
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, -10);
+    EXPECT_EQ(page.sendX(x), 1000);
+    EXPECT_EQ(page.sendY(y), -50);
+    EXPECT_EQ(page.getContext().sendX(2147483000), 2147483647);
+    int far = 1 << 30, fine = 0;
+    EXPECT_FALSE(page.applyReceiveOffset(&far, &fine));
+}
+
+namespace {
+
+// The page over the shell's real socket handles, against a scripted server on 127.0.0.1.
+// Game time is fake and moves 20 ms a frame; real time only lets bytes travel.
+bool runUntilSignal(LivingLifePage *ioPage, FakeGameClock *ioClock, int inMaxFrames = 3000) {
+    for (int frame = 0; frame < inMaxFrames; frame++) {
+        if (ioPage->isAnySignalSet()) {
+            return true;
+        }
+        ioClock->advance(0.02);
+        ioPage->base_step();
+        usleep(1000);
+    }
+    return ioPage->isAnySignalSet();
+}
+
+}  // namespace
+
+TEST_F(LivingLifePageTest, EachAnswerRaisesItsSignalOverARealConnection) {
+    struct Case {
+        const char *name;
+        WorldServerScript script;
+        bool reconnect;
+        const char *signal;
+    };
+    const Case cases[] = {
+        { "rejected", WorldServerScript().greet("c", 361).expectMessage().send("REJECTED\n")
+                          .stall(5000), false, "loginFailed" },
+        { "rejected reconnection", WorldServerScript().greet("c", 361).expectMessage()
+                                       .send("REJECTED\n").stall(5000), true,
+          "reconnectFailed" },
+        { "no life tokens", WorldServerScript().greet("c", 361).expectMessage()
+                                .send("NO_LIFE_TOKENS\n").stall(5000), false, "noLifeTokens" },
+        { "server full", WorldServerScript().send("SERVER_FULL\n").stall(5000), false,
+          "serverFull" },
+        { "shutdown", WorldServerScript().send("SHUTDOWN\n").stall(5000), false,
+          "serverShutdown" },
+        { "forced shutdown", WorldServerScript().greet("c", 361).expectMessage().send("SD\n")
+                                 .stall(5000), false, "serverShutdown" },
+        { "newer version", WorldServerScript().greet("c", 362).stall(5000), false,
+          "versionMismatch" },
+        { "silent server", WorldServerScript().stall(5000), false, "connectionFailed" },
+        { "lost after the world arrived",
+          WorldServerScript().greet("c", 361).expectMessage().send("ACCEPTED\n")
+              .sendRaw(buildMapChunk(2, 2, 0, 0, "0 0 0 0 ")).stall(300).close(),
+          false, "disconnect" },
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        ScriptedWorldServer server(k.script);
+        ASSERT_TRUE(server.isListening());
+        setServerPort(server.port());
+        getGameState()->userReconnect = k.reconnect;
+        RecordingLiveWorldSound sound;
+        LivingLifePage page(NULL, &sound);
+        page.base_makeActive(true);
+        ASSERT_TRUE(runUntilSignal(&page, &mClock));
+        EXPECT_TRUE(page.checkSignal(k.signal));
+        EXPECT_EQ(page.getContext().link->getServerSocket(), -1);
+        server.stop();
+    }
+}

@@ -1,0 +1,45 @@
+#ifndef TANDREL_TESTS_SUPPORT_RECORDINGLIVEWORLDSOUND_H
+#define TANDREL_TESTS_SUPPORT_RECORDINGLIVEWORLDSOUND_H
+
+// The live world's music and sound, recorded as lines ("instantStopMusic",
+// "fadeSoundSprites 0.10", "setSoundLoudness 0.00", "restartMusic 20.00 0.0167 0", ...)
+// instead of played. Header only.
+
+#include <stdio.h>
+
+#include <string>
+#include <vector>
+
+#include "gameSource/liveWorld/liveWorldSound.h"
+
+class RecordingLiveWorldSound : public LiveWorldSound {
+    public:
+        std::vector<std::string> calls;
+
+        void restartMusic(double inAge, double inAgeRate, bool inForceNow) override {
+            note("restartMusic %.2f %.4f %d", inAge, inAgeRate, inForceNow ? 1 : 0);
+        }
+        void instantStopMusic() override { calls.push_back("instantStopMusic"); }
+        void fadeSoundSprites(double inSeconds) override {
+            note("fadeSoundSprites %.2f", inSeconds);
+        }
+        void setSoundLoudness(float inLoudness) override {
+            note("setSoundLoudness %.2f", inLoudness);
+        }
+        void resumePlayingSoundSprites() override {
+            calls.push_back("resumePlayingSoundSprites");
+        }
+        void setMusicLoudness(double inLoudness, bool inForce) override {
+            note("setMusicLoudness %.2f %d", inLoudness, inForce ? 1 : 0);
+        }
+
+    private:
+        template <class... Args>
+        void note(const char *inFormat, Args... inArgs) {
+            char line[128];
+            snprintf(line, sizeof(line), inFormat, inArgs...);
+            calls.push_back(line);
+        }
+};
+
+#endif
