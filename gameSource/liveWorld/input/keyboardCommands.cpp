@@ -63,9 +63,10 @@ void showPlayerLabel(LiveObject *ioPerson, const char *inLabel, double inETATime
 }
 
 LiveKeyboard::LiveKeyboard(TextField *inSayField, GameObjects *inPeople, HintSelection *inHints,
-                           LiveSwitches *inSwitches, const KeyboardLink &inLink)
+                           LiveSwitches *inSwitches, PingState *inPing,
+                           const KeyboardLink &inLink)
     : mSayField(inSayField), mPeople(inPeople), mHints(inHints), mSwitches(inSwitches),
-      mLink(inLink) {}
+      mPing(inPing), mLink(inLink) {}
 
 void LiveKeyboard::clearSentChatPhrases() {
     mSentChatPhrases.deallocateStringElements();
@@ -274,13 +275,13 @@ bool LiveKeyboard::runCommand(const char *inLine) {
         s->messagesInCount = s->messagesOutCount = s->bytesInCount = s->bytesOutCount = 0;
     } else if (commandTyped(inLine, "pingCommand")) {
         s->showPing = true;
-        s->lastPingSent++;
-        char *message = autoSprintf("PING 0 0 %d#", s->lastPingSent);
+        mPing->lastPingSent++;
+        char *message = autoSprintf("PING 0 0 %d#", mPing->lastPingSent);
         mLink.send(message);
         delete[] message;
-        s->waitingForPong = true;
-        s->pingSentTime = game_getCurrentTime();
-        s->pongDeltaTime = -1;
+        mPing->waitingForPong = true;
+        mPing->pingSentTime = game_getCurrentTime();
+        mPing->pongDeltaTime = -1;
         s->pingDisplayStartTime = -1;
     } else if (commandTyped(inLine, "disconnectCommand")) {
         s->forceDisconnect = true;

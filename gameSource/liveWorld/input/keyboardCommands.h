@@ -9,6 +9,7 @@
 #include "gameSource/liveWorld/input/hintSelection.h"
 #include "gameSource/liveWorld/input/liveSwitches.h"
 #include "gameSource/liveWorld/input/liveTriggers.h"
+#include "gameSource/liveWorld/link/worldConnection.h"
 #include "gameSource/liveWorld/people/gameObjects.h"
 
 class TextField;
@@ -74,7 +75,7 @@ class LiveKeyboard {
     public:
         // Nothing is owned; all must outlive the keyboard.
         LiveKeyboard(TextField *inSayField, GameObjects *inPeople, HintSelection *inHints,
-                     LiveSwitches *inSwitches, const KeyboardLink &inLink);
+                     LiveSwitches *inSwitches, PingState *inPing, const KeyboardLink &inLink);
 
         void keyDown(unsigned char inKey, const KeyModifiers &inMods);
         void keyUp(unsigned char inKey);
@@ -138,6 +139,7 @@ class LiveKeyboard {
         GameObjects *mPeople;
         HintSelection *mHints;
         LiveSwitches *mSwitches;
+        PingState *mPing;
         KeyboardLink mLink;
         SimpleVector<char *> mSentChatPhrases;
 };

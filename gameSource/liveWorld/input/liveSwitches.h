@@ -23,11 +23,8 @@ struct LiveSwitches {
     int bytesInCount = 0;
     int bytesOutCount = 0;
 
-    bool waitingForPong = false;
-    double pingSentTime = -1;
-    double pongDeltaTime = -1;
+    // When the ping read-out started showing; the ping numbers are the connection's.
     double pingDisplayStartTime = -1;
-    int lastPingSent = 0;
 
     // The next read of the connection fails once.
     bool forceDisconnect = false;

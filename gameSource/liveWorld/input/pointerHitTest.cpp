@@ -300,28 +300,3 @@ void checkForPointerHit(const PointerHitWorld &inWorld, PointerHitRecord *ioReco
         findPersonBehindObject(inWorld, click, ioRecord);
     }
 }
-
-char getCellBlocksWalking(const MapWindow &inMap, int inMapX, int inMapY) {
-    int d = inMap.mMapD;
-    if (inMapX < 0 || inMapY < 0 || inMapX >= d || inMapY >= d) {
-        return true;
-    }
-    int id = inMap.mMap[inMapY * d + inMapX];
-    ObjectRecord *o = (id > 0) ? getObject(id, true) : NULL;
-    if (o != NULL && o->blocksWalking) {
-        return true;
-    }
-    int radius = getMaxWideRadius();
-    for (int x = inMapX - radius; x <= inMapX + radius; x++) {
-        if (x < 0 || x >= d) {
-            continue;
-        }
-        int otherID = inMap.mMap[inMapY * d + x];
-        ObjectRecord *w = (otherID > 0) ? getObject(otherID, true) : NULL;
-        if (w != NULL && w->wide && w->blocksWalking && x - w->leftBlockingRadius <= inMapX &&
-            inMapX <= x + w->rightBlockingRadius) {
-            return true;
-        }
-    }
-    return false;
-}

@@ -63,8 +63,4 @@ const double minDistThatHits = 2;
 void checkForPointerHit(const PointerHitWorld &inWorld, PointerHitRecord *ioRecord, float inX,
                         float inY);
 
-// Whether window cell (inMapX, inMapY) cannot be walked on: outside the window, an object
-// that blocks walking, or a wide blocking object in the same row whose span covers it.
-char getCellBlocksWalking(const MapWindow &inMap, int inMapX, int inMapY);
-
 #endif

@@ -52,6 +52,7 @@ class Keyboard : public ::testing::Test {
         GameObjects mPeople;
         HintSelection mHints{100};
         LiveSwitches mSwitches;
+        PingState mPing;
         std::unique_ptr<LiveKeyboard> mKeys;
         std::vector<std::string> mSent;
         std::vector<std::string> mShown;
@@ -87,7 +88,7 @@ class Keyboard : public ::testing::Test {
             link.showPicker = [](bool, doublePair) {};
             link.centreView = [](doublePair) {};
             link.getPickedObject = []() { return 55; };
-            mKeys.reset(new LiveKeyboard(mSay.get(), &mPeople, &mHints, &mSwitches, link));
+            mKeys.reset(new LiveKeyboard(mSay.get(), &mPeople, &mHints, &mSwitches, &mPing, link));
             mPeople.ourID = 1;
             addPerson(1, 20);
         }
@@ -193,8 +194,8 @@ TEST_F(Keyboard, TypedCommands) {
     say("/fps");
     say("/net");
     EXPECT_EQ(mSent, (std::vector<std::string>{"DIE 0 0#", "PING 0 0 1#", "UNFOL 0 0#"}));
-    EXPECT_TRUE(mSwitches.showPing && mSwitches.waitingForPong);
-    EXPECT_DOUBLE_EQ(mSwitches.pingSentTime, mClock.now());
+    EXPECT_TRUE(mSwitches.showPing && mPing.waitingForPong);
+    EXPECT_DOUBLE_EQ(mPing.pingSentTime, mClock.now());
     EXPECT_TRUE(mSwitches.forceDisconnect);
     EXPECT_TRUE(mSwitches.showFPS);
     EXPECT_TRUE(mSwitches.showNet);

@@ -167,15 +167,3 @@ TEST_F(PointerHit, CellHighlightFollowsTheMouse) {
     ASSERT_EQ(mHighlight.mPrevMouseOverCells.size(), 2);
     EXPECT_EQ(mHighlight.mPrevMouseOverCells.getElementDirect(1).x, first.x);
 }
-
-TEST_F(PointerHit, WalkingBlockedOutsideTheWindowByWallsAndWideSpans) {
-    EXPECT_TRUE(getCellBlocksWalking(mMap, -1, 0));
-    EXPECT_TRUE(getCellBlocksWalking(mMap, 0, 64));
-    mMap.mMap[10 * 64 + 20] = wallID;
-    EXPECT_TRUE(getCellBlocksWalking(mMap, 20, 10));
-    EXPECT_TRUE(getCellBlocksWalking(mMap, 19, 10));
-    EXPECT_TRUE(getCellBlocksWalking(mMap, 22, 10));
-    EXPECT_FALSE(getCellBlocksWalking(mMap, 18, 10));
-    EXPECT_FALSE(getCellBlocksWalking(mMap, 23, 10));
-    EXPECT_FALSE(getCellBlocksWalking(mMap, 20, 11));
-}
