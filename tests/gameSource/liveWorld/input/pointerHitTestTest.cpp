@@ -167,3 +167,14 @@ TEST_F(PointerHit, CellHighlightFollowsTheMouse) {
     ASSERT_EQ(mHighlight.mPrevMouseOverCells.size(), 2);
     EXPECT_EQ(mHighlight.mPrevMouseOverCells.getElementDirect(1).x, first.x);
 }
+
+TEST_F(PointerHit, NewbornIsHitWhereItLiesOnItsSide) {
+    addPerson(5, 20, 20, 0.1);
+    // Where a standing baby's body would be, and where the body lies after a quarter turn
+    // clockwise and 32 to the left: feet to the left, head to the right.
+    PointerHitRecord upright = hitAt(20 * 128, 20 * 128 + 40);
+    EXPECT_FALSE(upright.hitOtherPerson);
+    PointerHitRecord lying = hitAt(20 * 128 + 8, 20 * 128);
+    EXPECT_TRUE(lying.hitOtherPerson);
+    EXPECT_EQ(lying.hitOtherPersonID, 5);
+}
