@@ -306,9 +306,13 @@ TEST_F(Click, UnreceivedCellKeepsWalkAndAction) {
     setDeferredAction(&mAction, "USE 1 2#");
     place(2, 2, -1);
     click(2, 2);
+    mHooks.right = true;
+    ours()->holdingID = axeID;
+    click(2, 2);
     EXPECT_TRUE(mHooks.sent.empty());
     EXPECT_EQ(kept(), "USE 1 2#");
     EXPECT_FALSE(ours()->inMotion);
+    EXPECT_EQ(mMouseOver.mPrevMouseClickCells.size(), 0) << "no drop marker on an unknown cell";
 }
 
 TEST_F(Click, NoPathSendsNothingAndDropsTheAction) {
