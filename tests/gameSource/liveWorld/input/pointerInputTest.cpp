@@ -24,7 +24,7 @@ namespace {
 enum { boxSpriteID = 1 };
 // Bush: 40 x 60 sprite, permanent, blocks walking, gives berries to a bare hand. Wall: no
 // sprite (never hit), blocks walking. Bread: food. Axe: a tool. Knife: a weapon.
-enum { bushID = 10, wallID, breadID, axeID, knifeID, berryID, personID = 20 };
+enum { bushID = 10, wallID, breadID, axeID, knifeID, berryID, boxID, personID = 20 };
 
 class RecordingPointerHooks : public PointerHooks {
     public:
@@ -106,6 +106,9 @@ class Click : public ::testing::Test {
             HandMadeObject berry(berryID, 0);
             berry->foodValue = 1;
             ASSERT_EQ(berry.fileInBank(), berryID);
+            HandMadeObject box(boxID, 1, 2);
+            box.sprite(0, boxSpriteID, 0, 30);
+            ASSERT_EQ(box.fileInBank(), boxID);
             HandMadeObject person(personID, numPersonSprites);
             makePerson(&person);
             ASSERT_EQ(person.fileInBank(), personID);
@@ -343,4 +346,31 @@ TEST_F(Click, MoveTurnsTheStandingPlayerAndHighlights) {
     mInput->pointerMove(0, 40);
     EXPECT_EQ(mMouseOver.mCurMouseOverID, -99);
     EXPECT_TRUE(mMouseOver.mCurMouseOverSelf);
+}
+
+TEST_F(Click, OwnEmptyCellMissingTheBodyDoesNothing) {
+    click(0.4, -0.4);
+    EXPECT_TRUE(mHooks.sent.empty());
+    EXPECT_EQ(kept(), "");
+}
+
+TEST_F(Click, ContainerAndSlidingObjects) {
+    place(1, 0, boxID);
+    mMap.mMapContainedStacks[mMap.getMapIndex(1, 0)].push_back(breadID);
+    mHooks.right = true;
+    mInput->pointerDown(128, 30);
+    EXPECT_EQ(kept(), "REMV 1001 2000 -1#") << "an empty hand takes from a box with items";
+    EXPECT_TRUE(mHooks.sent.empty());
+
+    mDeferred.mouseDown = false;
+    mHooks.right = false;
+    int mapI = mMap.getMapIndex(1, 0);
+    mMap.mMapContainedStacks[mapI].deleteAll();
+    mMap.mMapMoveSpeeds[mapI] = 1;
+    mMap.mMapMoveOffsets[mapI] = {0, 1.2};
+    mInput->pointerDown(128, 30 + 1.2 * 128);
+    EXPECT_EQ(kept(), "USE 1001 2000 16#") << "the box is drawn one cell up, sliding home";
+    EXPECT_EQ(ours()->actionTargetX, 1);
+    EXPECT_EQ(ours()->actionTargetTweakX, 0);
+    EXPECT_EQ(ours()->actionTargetTweakY, 1);
 }
