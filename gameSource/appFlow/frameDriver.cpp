@@ -21,6 +21,7 @@
 #include "gameSource/appFlow/loadingPhases.h"
 #include "gameSource/content/soundBank.h"
 #include "gameSource/content/spriteBank.h"
+#include "gameSource/online/photos.h"
 #include "gameSource/online/serverActionPage.h"
 #include "gameSource/pages/ExistingAccountPage.h"
 #include "gameSource/pages/LoadingPage.h"
@@ -570,6 +571,7 @@ void drawFrame(bool inUpdate) {
     stepSpriteBank();
     stepSoundBank();
     stepMusicPlayer();
+    stepPhotos();
     if (p->currentGamePage != NULL) {
         p->currentGamePage->base_step();
     }

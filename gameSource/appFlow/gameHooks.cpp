@@ -36,8 +36,12 @@
 #include "gameSource/drawing/ageControl.h"
 #include "gameSource/online/accountKeyStore.h"
 #include "gameSource/online/fitnessScore.h"
+#include "gameSource/online/geneticHistoryPage.h"
 #include "gameSource/online/lifeTokens.h"
+#include "gameSource/online/photos.h"
+#include "gameSource/online/pollPage.h"
 #include "gameSource/online/postUpdate.h"
+#include "gameSource/online/reviewPage.h"
 #include "gameSource/online/serialWebRequests.h"
 #include "gameSource/online/serverActionPage.h"
 #include "gameSource/pages/ExistingAccountPage.h"
@@ -284,11 +288,11 @@ void makePages() {
         p->existingAccountPage->showReviewButton(false);
         rebirth->showReviewButton(false);
     }
-    delete [] reviewURL;
-    p->reviewPage = NULL;
+    p->reviewPage = new ReviewPage(reviewURL);
     p->twinPage = new TwinPage();
-    p->pollPage = NULL;
-    p->geneticHistoryPage = NULL;
+    p->pollPage = new PollPage(reviewURL);
+    delete [] reviewURL;
+    p->geneticHistoryPage = new GeneticHistoryPage();
 }
 
 void deletePages() {
@@ -320,6 +324,7 @@ void completeLoading() {
     GameState *s = state();
     loadingComplete();
     initEmotion();
+    initPhotos();
     initLifeTokens();
     initFitnessScore();
     initMusicPlayer();
@@ -412,6 +417,7 @@ void freeFrameDrawer() {
         freeSoundBank();
         freeMusicPlayer();
         freeEmotion();
+        freePhotos();
         freeLifeTokens();
         freeFitnessScore();
         sContentLoadingStarted = false;

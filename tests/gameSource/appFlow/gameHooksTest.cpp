@@ -7,11 +7,23 @@
 
 #include <string>
 
+#include <chrono>
+#include <fstream>
+#include <thread>
+
 #include "brassLoom/game/gameView.h"
+#include "gameSource/appFlow/appPages.h"
+#include "gameSource/appFlow/frameDriver.h"
 #include "gameSource/appFlow/gameState.h"
 #include "gameSource/appFlow/loadingPhases.h"
 #include "gameSource/online/accountKeyStore.h"
+#include "gameSource/online/geneticHistoryPage.h"
+#include "gameSource/online/pollPage.h"
+#include "gameSource/online/reviewPage.h"
+#include "gameSource/pages/RebirthChoicePage.h"
+#include "gameSource/pages/TwinPage.h"
 #include "tests/support/GLTestWindow.h"
+#include "tests/support/LoopbackWebServices.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempDir.h"
 
@@ -136,6 +148,44 @@ TEST(GameHooks, InitialisationReadsTheLoginIdentityWithTheKeyUnsealed) {
     GameState *s = getGameState();
     EXPECT_STREQ(s->userEmail, "a@b.c");
     EXPECT_STREQ(s->accountKey, "abcde-fghij");
+    freeFrameDrawer();
+    freeDrawString();
+    setUserEmail(NULL);
+    setAccountKey(NULL);
+}
+
+TEST(GameHooks, StartUpMakesTheOnlinePagesOnTheReviewServer) {
+    TempDir dir;
+    ScopedChdir chdir(dir.path());
+    ASSERT_EQ(mkdir(dir.file("settings").c_str(), 0755), 0);
+    LoopbackWebServices services;
+    ASSERT_TRUE(services.isListening());
+    services.setAnswer("check_for_poll", "DENIED");
+    std::ofstream("settings/reviewServerURL.ini") << services.url();
+    GLTestWindow window(64, 64);
+    ASSERT_TRUE(window.isOpen()) << window.error();
+    NoContent noContent;
+
+    initDrawString(1280, 720);
+    initFrameDrawer(1280, 720, 60, NULL, false);
+    AppPages *p = getAppPages();
+    EXPECT_NE(dynamic_cast<ReviewPage *>(p->reviewPage), nullptr);
+    EXPECT_NE(dynamic_cast<PollPage *>(p->pollPage), nullptr);
+    EXPECT_NE(dynamic_cast<GeneticHistoryPage *>(p->geneticHistoryPage), nullptr);
+    EXPECT_NE(dynamic_cast<TwinPage *>(p->twinPage), nullptr);
+
+    // After a life the poll page asks the review server; no poll leads on to rebirth.
+    setUserEmail("a@b.c");
+    setAccountKey("abcde-fghij");
+    switchToPage(p->pollPage);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (p->currentGamePage == p->pollPage && std::chrono::steady_clock::now() < deadline) {
+        drawFrame(true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(p->currentGamePage, p->rebirthChoicePage);
+    ASSERT_EQ(services.requests("check_for_poll").size(), 1u);
+    EXPECT_EQ(services.requests("check_for_poll")[0].param("email"), "a@b.c");
     freeFrameDrawer();
     freeDrawString();
     setUserEmail(NULL);

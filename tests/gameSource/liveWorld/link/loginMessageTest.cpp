@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ctype.h>
+
 #include <string>
 
 namespace {
@@ -67,6 +69,20 @@ TEST(LoginMessage, GoldenLines) {
     // The printed form carries neither hash.
     EXPECT_EQ(printed, "RLOGIN client_official " + padded("a@b.c") +
                            " (hash) (hash) 0 " + kTwin + " 3#");
+
+    // A typed twin code reaches the line only as its digest: "#", spaces and other bytes in
+    // it cannot end or split the message.
+    for (const char *code : {"a#b c", "two words", "\x01\x7f\xff"}) {
+        SCOPED_TRACE(code);
+        twin.userTwinCode = code;
+        std::string message = line(twin);
+        EXPECT_EQ(message.find('#'), message.size() - 1);
+        std::string tail = message.substr(message.size() - 43);
+        EXPECT_EQ(tail.substr(tail.size() - 3), " 3#");
+        for (char c : tail.substr(0, 40)) {
+            EXPECT_TRUE(isxdigit((unsigned char)c)) << tail;
+        }
+    }
 }
 
 TEST(LoginMessage, VersionTable) {
