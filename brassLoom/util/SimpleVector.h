@@ -110,6 +110,10 @@ class SimpleVector {
         // of range.
         void swap(int inA, int inB);
 
+        // Exchanges the stored elements, size, capacity and minimum with another vector in
+        // constant time; each keeps its own expansion flag and name.
+        void swapContents(SimpleVector<T> &ioOther);
+
         // String vectors: frees the string at inIndex with delete [] (when not NULL) and
         // removes the slot. False when inIndex >= size().
         char deallocateStringElement(int inIndex);
@@ -380,6 +384,23 @@ inline bool SimpleVector<T>::deleteStartElements(int inNumToDelete) {
 
     numFilledElements = numLeft;
     return true;
+    }
+
+
+template <class T>
+inline void SimpleVector<T>::swapContents(SimpleVector<T> &ioOther) {
+    T *elementsOther = ioOther.elements;
+    ioOther.elements = elements;
+    elements = elementsOther;
+    int n = ioOther.numFilledElements;
+    ioOther.numFilledElements = numFilledElements;
+    numFilledElements = n;
+    int m = ioOther.maxSize;
+    ioOther.maxSize = maxSize;
+    maxSize = m;
+    int k = ioOther.minSize;
+    ioOther.minSize = minSize;
+    minSize = k;
     }
 
 

@@ -106,6 +106,7 @@ LivingLifePage::LivingLifePage(WorldSocket *inSocket, LiveWorldSound *inSound)
     mContext.people = &mPeople;
     mContext.map = &mMap;
     mContext.sliding = &mSliding;
+    mContext.mapState = &mMapMessageState;
     mContext.state = &mState;
     mContext.link = &mLink;
     mContext.send = &mSend;
@@ -151,6 +152,7 @@ void LivingLifePage::makeActiveFresh() {
     // The people, the map window, its slides and global offset, the tutorial and the first
     // arrival.
     mState.makeActive(true, &mPeople, &mMap, &mSliding);
+    mSheets.hideAll();
 
     setViewCenterPosition(0, 0);
     getGameState()->lastViewCenter.x = 0;

@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "gameSource/liveWorld/interface/sheetLayout.h"
 #include "gameSource/liveWorld/liveWorldContext.h"
 #include "gameSource/toolkit/gamePage.h"
 
@@ -82,6 +83,9 @@ class LivingLifePage : public GamePage, private LiveWorldPageHooks {
         GameObjects mPeople;
         MapWindow mMap;
         SlidingObjects mSliding;
+        MapMessageState mMapMessageState;
+        // The sheets and slips at the screen's edges.
+        SheetLayout mSheets;
         ServerLink mLink;
         ServerSend mSend;
         WorldConnection mConnection;

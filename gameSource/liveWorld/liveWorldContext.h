@@ -7,6 +7,7 @@
 #include "gameSource/liveWorld/liveWorldSound.h"
 #include "gameSource/liveWorld/map/mapWindow.h"
 #include "gameSource/liveWorld/map/slidingObjects.h"
+#include "gameSource/liveWorld/messages/mapMessageState.h"
 #include "gameSource/liveWorld/pageState.h"
 #include "gameSource/liveWorld/people/gameObjects.h"
 
@@ -36,6 +37,8 @@ struct LiveWorldContext {
     GameObjects *people;
     MapWindow *map;
     SlidingObjects *sliding;
+    // Valley rows and bad biomes.
+    MapMessageState *mapState;
     PageState *state;
     ServerLink *link;
     ServerSend *send;

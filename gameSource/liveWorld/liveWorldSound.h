@@ -1,6 +1,9 @@
 #ifndef TANDREL_GAMESOURCE_LIVEWORLD_LIVEWORLDSOUND_H
 #define TANDREL_GAMESOURCE_LIVEWORLD_LIVEWORLDSOUND_H
 
+#include "brassLoom/math/doublePair.h"
+#include "gameSource/content/SoundUsage.h"
+
 // What the live world asks of the music player and the sound mixer, behind one seam so that
 // tests can record it. Main thread only.
 class LiveWorldSound {
@@ -18,6 +21,9 @@ class LiveWorldSound {
         virtual void resumePlayingSoundSprites() = 0;
         // The loudness the music moves to, 0 to 1; at once with inForce.
         virtual void setMusicLoudness(double inLoudness, bool inForce) = 0;
+        // An object's sound heard from a map cell (client cells). A usage without sub-sounds
+        // plays nothing.
+        virtual void playSoundAtCell(SoundUsage inUsage, doublePair inCell) = 0;
 };
 
 // The real music player and mixer.
@@ -29,6 +35,7 @@ class ShellLiveWorldSound : public LiveWorldSound {
         void setSoundLoudness(float inLoudness) override;
         void resumePlayingSoundSprites() override;
         void setMusicLoudness(double inLoudness, bool inForce) override;
+        void playSoundAtCell(SoundUsage inUsage, doublePair inCell) override;
 };
 
 #endif

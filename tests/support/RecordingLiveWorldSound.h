@@ -33,6 +33,13 @@ class RecordingLiveWorldSound : public LiveWorldSound {
             note("setMusicLoudness %.2f %d", inLoudness, inForce ? 1 : 0);
         }
 
+        // "playSound <first sub-sound id> <x> <y>"; nothing for a usage without sub-sounds.
+        void playSoundAtCell(SoundUsage inUsage, doublePair inCell) override {
+            if (inUsage.numSubSounds > 0) {
+                note("playSound %d %.0f %.0f", inUsage.ids[0], inCell.x, inCell.y);
+            }
+        }
+
     private:
         template <class... Args>
         void note(const char *inFormat, Args... inArgs) {

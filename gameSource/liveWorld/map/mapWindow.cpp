@@ -41,6 +41,34 @@ void shiftCells(std::unique_ptr<T[]> *ioCells, const int *inSourceOf, int inNumC
     ioCells->swap(fresh);
 }
 
+// The same for cells that own storage (the stacks): the cells move by swapping, in an order
+// that reads every source before it is overwritten (the sources are the destinations shifted
+// by one fixed amount), and cells without a source are emptied; nothing is allocated.
+template <class T>
+void shiftCellsInPlace(std::unique_ptr<T[]> *ioCells, const int *inSourceOf, int inNumCells,
+                       int64_t inShift) {
+    T *cells = ioCells->get();
+    auto move = [&](int inI) {
+        if (inSourceOf[inI] >= 0 && inSourceOf[inI] != inI) {
+            cells[inI].swapContents(cells[inSourceOf[inI]]);
+        }
+    };
+    if (inShift >= 0) {
+        for (int i = 0; i < inNumCells; i++) {
+            move(i);
+        }
+    } else {
+        for (int i = inNumCells - 1; i >= 0; i--) {
+            move(i);
+        }
+    }
+    for (int i = 0; i < inNumCells; i++) {
+        if (inSourceOf[i] < 0) {
+            cells[i].deleteAll();
+        }
+    }
+}
+
 }  // namespace
 
 MapWindow::MapWindow(RandomSource *inRandSource) {
@@ -118,6 +146,10 @@ void MapWindow::recenterForChunk(int inChunkX, int inChunkY, int inSizeX, int in
     int64_t yMove = mMapOffsetY - newOffsetY;
     int n = numCells();
     int half = mMapD / 2;
+    if (xMove == 0 && yMove == 0) {
+        // Every cell keeps its place and its state.
+        return;
+    }
 
     // Where each new cell's state comes from, and the noise of its position as the old window
     // places it.
@@ -156,9 +188,9 @@ void MapWindow::recenterForChunk(int inChunkX, int inChunkY, int inSizeX, int in
     shiftCells(&mMapMoveOffsets, s, n, value(doublePair{0, 0}));
     shiftCells(&mMapMoveSpeeds, s, n, value(0.0));
     shiftCells(&mMapTileFlips, s, n, value(false));
-    shiftCells(&mMapContainedStacks, s, n, [](int) { return SimpleVector<int>(); });
-    shiftCells(&mMapSubContainedStacks, s, n,
-               [](int) { return SimpleVector<SimpleVector<int>>(); });
+    int64_t shift = -(yMove * mMapD + xMove);
+    shiftCellsInPlace(&mMapContainedStacks, s, n, shift);
+    shiftCellsInPlace(&mMapSubContainedStacks, s, n, shift);
     shiftCells(&mMapPlayerPlacedFlags, s, n, value(false));
 
     mMapOffsetX = clampToInt(newOffsetX);

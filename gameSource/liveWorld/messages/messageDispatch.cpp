@@ -4,6 +4,9 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "gameSource/liveWorld/messages/heldMessages.h"
+#include "gameSource/liveWorld/messages/mapMessages.h"
+#include "gameSource/liveWorld/messages/playerMove.h"
 #include "gameSource/liveWorld/messages/playerUpdate.h"
 #include "gameSource/online/accountKey.h"
 
@@ -56,14 +59,30 @@ bool dispatchServerMessages(const LiveWorldContext &inContext) {
         }
         switch (type) {
             case MAP_CHUNK:
-                handleMapChunkStandIn(link, &inContext.state->mFirstServerMessagesReceived);
+                handleMapChunk(inContext, message);
+                break;
+            case MAP_CHANGE:
+                handleMapChange(inContext, message);
+                break;
+            case VALLEY_SPACING:
+                handleValleySpacing(inContext.mapState, message);
+                break;
+            case FLIGHT_DEST:
+                handleFlightDest(inContext, message);
+                break;
+            case BAD_BIOMES:
+                handleBadBiomes(inContext.mapState, message);
                 break;
             case PLAYER_UPDATE:
                 handlePlayerUpdate(inContext, message);
+                break;
+            case PLAYER_MOVES_START:
+                handlePlayerMove(inContext, message);
                 break;
             default:
                 break;
         }
     }
+    replayHeldMessagesOfStandingPeople(inContext);
     return true;
 }

@@ -5,45 +5,67 @@
 #include <string.h>
 
 #include <string>
+#include <utility>
 
 #include "brassLoom/game/gameView.h"
+#include "brassLoom/util/SettingsManager.h"
 #include "brassLoom/util/TranslationManager.h"
 #include "brassLoom/util/stringUtils.h"
+#include "gameSource/content/objectBank.h"
 #include "gameSource/liveWorld/link/wireScanner.h"
+#include "gameSource/liveWorld/messages/heldMessages.h"
+#include "gameSource/liveWorld/messages/mapMessages.h"
+#include "gameSource/liveWorld/messages/playerUpdateKnown.h"
+#include "gameSource/liveWorld/paths/pathRepair.h"
+#include "gameSource/liveWorld/people/animationSwitching.h"
 
 namespace {
 
 const int kTokenWidth = 499;
-const int kFullLineFields = 23;
+const int kReasonWidth = 99;
+const double kDefaultSecondsPerYear = 60;
+const double kMostSecondsPerYear = 1e6;
 
-// The fields of a person line that the page uses so far.
-struct PersonLineFields {
-    int id, displayID;
-    int xd, yd;
-    float heat;
-    double age, invAgeRate, lastSpeed;
-};
+void readClothing(const char *inText, PersonUpdateLine *outLine) {
+    std::vector<std::string> slots;
+    std::string text(inText);
+    size_t start = 0;
+    while (true) {
+        size_t semi = text.find(';', start);
+        slots.push_back(text.substr(start, semi == std::string::npos ? std::string::npos
+                                                                     : semi - start));
+        if (semi == std::string::npos) {
+            break;
+        }
+        start = semi + 1;
+    }
+    if (slots.size() != 6) {
+        return;
+    }
+    for (int i = 0; i < 6; i++) {
+        CellContents c;
+        if (!parseCellContents(slots[(size_t)i].c_str(), &c) || c.objectID <= 0 ||
+            getObject(c.objectID, true) == NULL) {
+            continue;
+        }
+        outLine->clothing[i].id = c.objectID;
+        for (int id : c.contained) {
+            if (id != 0) {
+                outLine->clothing[i].contained.push_back(id);
+            }
+        }
+    }
+}
 
-// Reads a person line; the number of fields read (as the wire's scanf-style format counts
-// them) comes back.
-int readPersonLine(const char *inLine, PersonLineFields *outFields) {
-    WireScanner scan(inLine);
-    int skipInt;
-    char token[kTokenWidth + 1];
-    PersonLineFields &f = *outFields;
-    (void)(scan.readInt(&f.id, INT_MIN, INT_MAX) && scan.readInt(&f.displayID, INT_MIN, INT_MAX) &&
-        scan.readInt(&skipInt, INT_MIN, INT_MAX) && scan.readInt(&skipInt, INT_MIN, INT_MAX) &&
-        scan.readInt(&skipInt, INT_MIN, INT_MAX) && scan.readInt(&skipInt, INT_MIN, INT_MAX) &&
-        scan.readToken(token, kTokenWidth) && scan.readInt(&skipInt, INT_MIN, INT_MAX) &&
-        scan.readInt(&skipInt, INT_MIN, INT_MAX) && scan.readInt(&skipInt, INT_MIN, INT_MAX) &&
-        scan.readInt(&skipInt, INT_MIN, INT_MAX) && scan.readFloat(&f.heat) &&
-        scan.readInt(&skipInt, INT_MIN, INT_MAX) && scan.readInt(&skipInt, INT_MIN, INT_MAX) &&
-        scan.readInt(&f.xd, INT_MIN, INT_MAX) && scan.readInt(&f.yd, INT_MIN, INT_MAX) &&
-        scan.readDouble(&f.age) && scan.readDouble(&f.invAgeRate) &&
-        scan.readDouble(&f.lastSpeed) && scan.readToken(token, kTokenWidth) &&
-        scan.readInt(&skipInt, INT_MIN, INT_MAX) && scan.readInt(&skipInt, INT_MIN, INT_MAX) &&
-        scan.readInt(&skipInt, INT_MIN, INT_MAX));
-    return scan.count();
+void readHolding(const char *inText, PersonUpdateLine *outLine) {
+    CellContents c;
+    if (!parseCellContents(inText, &c)) {
+        printf("PU held field does not read: empty hands\n");
+        return;
+    }
+    outLine->holdingID = c.objectID == INT_MIN ? 0 : c.objectID;
+    outLine->heldContained = c.contained;
+    outLine->heldSubContained = c.subContained;
 }
 
 void handleOurDeathLine(const LiveWorldContext &inContext, LiveObject *ioOurs,
@@ -58,7 +80,11 @@ void handleOurDeathLine(const LiveWorldContext &inContext, LiveObject *ioOurs,
         ioOurs->age = computeCurrentAge(ioOurs);
     }
     ioOurs->finalAgeSet = true;
-    inContext.state->setDeathReasonWords(TranslationManager::translate("reasonUnknown"));
+    char *reason = chooseDeathReason(inLine, inContext.apocalypse->apocalypseInProgress != 0,
+                                     inContext.state->mTutorialNumber);
+    inContext.state->setDeathReasonWords(reason);
+    delete [] reason;
+    // The live animation triggers come later; with none left the life ends at once.
     inContext.link->closeServerSocket();
     inContext.page->handleOurDeath(false);
 }
@@ -82,37 +108,377 @@ void handleLeavingPerson(const LiveWorldContext &inContext, int inID) {
     people->removeGameObject(inID);
 }
 
-// A new person from a full line; false when the line is refused.
-bool createPerson(const LiveWorldContext &inContext, PersonLineFields *ioFields) {
-    if (!inContext.applyReceiveOffset(&ioFields->xd, &ioFields->yd)) {
-        printf("PU line for %d refused: cell too far off\n", ioFields->id);
-        return false;
+void fillNewPerson(LiveObject *ioObj, const PersonUpdateLine &inLine) {
+    ioObj->id = inLine.id;
+    ioObj->displayID = inLine.displayID;
+    ioObj->heat = inLine.heat;
+    ioObj->xd = ioObj->xServer = inLine.xd;
+    ioObj->yd = ioObj->yServer = inLine.yd;
+    ioObj->age = inLine.age;
+    ioObj->lastAgeSetTime = game_getCurrentTime();
+    ioObj->ageRate = 1.0 / inLine.invAgeRate;
+    ioObj->lastSpeed = inLine.lastSpeed;
+    ioObj->holdingID = inLine.holdingID;
+    ioObj->lastHoldingID = inLine.holdingID;
+    ioObj->actionTargetX = inLine.actionTargetX;
+    ioObj->actionTargetY = inLine.actionTargetY;
+    ioObj->clothing = clothingOfLine(inLine);
+    for (int i = 0; i < 6; i++) {
+        for (int id : inLine.clothing[i].contained) {
+            ioObj->clothingContained[i].push_back(id);
+        }
     }
+    std::vector<SimpleVector<int>> subs(inLine.heldContained.size());
+    for (size_t i = 0; i < inLine.heldContained.size(); i++) {
+        for (int id : inLine.heldSubContained[i]) {
+            subs[i].push_back(id);
+        }
+    }
+    setContained(ioObj, (int)inLine.heldContained.size(), inLine.heldContained.data(),
+                 subs.data());
+    ioObj->speechFade = 1;
+    ioObj->killWithID = -1;
+    ioObj->personalLeadershipColor = {1, 1, 1, 1};
+}
+
+// Creates the person; true when it was inserted.
+void createPerson(const LiveWorldContext &inContext, const PersonUpdateLine &inLine,
+                  std::vector<std::pair<int, int>> *ioPickUps) {
     GameObjects *people = inContext.people;
     LiveObject o;
-    o.id = ioFields->id;
-    o.displayID = ioFields->displayID;
-    o.heat = ioFields->heat;
-    o.xd = ioFields->xd;
-    o.yd = ioFields->yd;
-    o.xServer = ioFields->xd;
-    o.yServer = ioFields->yd;
-    o.age = ioFields->age;
-    o.lastAgeSetTime = game_getCurrentTime();
-    o.ageRate = ioFields->invAgeRate > 0 ? 1.0 / ioFields->invAgeRate : 0;
-    o.lastSpeed = ioFields->lastSpeed;
-    setNewPersonStartState(&o);
+    fillNewPerson(&o, inLine);
     o.displayChar = people->nextDisplayChar(false);
+    if (o.holdingID < 0) {
+        ioPickUps->push_back({o.id, -o.holdingID});
+    }
+    setNewPersonStartState(&o);
     o.isGeneticFamily = people->takeUnmarkedOffspring(o.id);
+    ObjectRecord *body = getObject(o.displayID);
+    if (body != NULL) {
+        inContext.sound->playSoundAtCell(body->creationSound, {(double)o.xd, (double)o.yd});
+    }
     people->insertByAge(std::move(o));
-    return true;
+}
+
+bool isWalking(const LiveObject *inPerson) { return inPerson->currentSpeed != 0; }
+
+// Step 8: a line about a person who holds a baby that someone else is recorded as holding.
+// True when the line was held back with the other holder.
+bool holdBehindBabyHolder(const LiveWorldContext &inContext, LiveObject *ioPerson,
+                          const PersonUpdateLine &inLine, const char *inText) {
+    GameObjects *people = inContext.people;
+    if (inLine.holdingID >= 0 || inLine.holdingID == INT_MIN) {
+        return false;
+    }
+    LiveObject *baby = people->getGameObject(-inLine.holdingID);
+    if (baby == NULL) {
+        return false;
+    }
+    int personID = ioPerson->id;
+    if (baby->heldByAdultID > 0 && baby->heldByAdultID != personID) {
+        LiveObject *h = people->getGameObject(baby->heldByAdultID);
+        if (h != NULL && h->outOfRange) {
+            baby->heldByAdultID = -1;
+        }
+    }
+    if (baby->heldByAdultPendingID > 0 && baby->heldByAdultPendingID != personID) {
+        LiveObject *h = people->getGameObject(baby->heldByAdultPendingID);
+        if (h != NULL && h->outOfRange) {
+            baby->heldByAdultPendingID = -1;
+        }
+    }
+    if (baby->heldByAdultID == personID) {
+        return false;
+    }
+    // A holder who neither walks nor holds messages has nothing to wait for.
+    auto worthWaitingFor = [](LiveObject *inHolder) {
+        return inHolder != NULL &&
+               (isWalking(inHolder) || !inHolder->pendingReceivedMessages.empty());
+    };
+    if (baby->heldByAdultID != -1) {
+        LiveObject *h = people->getGameObject(baby->heldByAdultID);
+        if (worthWaitingFor(h)) {
+            holdMessageWithPerson(inContext, h, "PU", inText);
+            return true;
+        }
+        return false;
+    }
+    if (baby->heldByAdultPendingID == -1) {
+        baby->heldByAdultPendingID = personID;
+        return false;
+    }
+    if (baby->heldByAdultPendingID != personID) {
+        LiveObject *h = people->getGameObject(baby->heldByAdultPendingID);
+        if (worthWaitingFor(h)) {
+            holdMessageWithPerson(inContext, h, "PU", inText);
+            return true;
+        }
+    }
+    return false;
+}
+
+// Step 9a: the person still walks to where the line says it stopped.
+void shortenWalkToLineCell(LiveObject *ioPerson, const PersonUpdateLine &inLine) {
+    if (ioPerson->pathToDest == NULL || ioPerson->pathLength <= 0 || inLine.doneMoving <= 0) {
+        return;
+    }
+    GridPos last = ioPerson->pathToDest[ioPerson->pathLength - 1];
+    if (last.x == inLine.xd && last.y == inLine.yd) {
+        return;
+    }
+    for (int p = ioPerson->pathLength - 1; p >= 0; p--) {
+        GridPos c = ioPerson->pathToDest[p];
+        if (c.x == inLine.xd && c.y == inLine.yd) {
+            ioPerson->pathLength = p + 1;
+            ioPerson->currentPathStep = p > 0 ? p - 1 : p;
+            ioPerson->xd = inLine.xd;
+            ioPerson->yd = inLine.yd;
+            break;
+        }
+    }
+    if (ioPerson->pathLength == 1) {
+        fixSingleStepPath(ioPerson);
+    }
+}
+
+// Steps 9a to 9d: true when the line waits behind someone's held messages.
+bool holdBehindWalks(const LiveWorldContext &inContext, LiveObject *ioPerson,
+                     const PersonUpdateLine &inLine, const char *inText) {
+    GameObjects *people = inContext.people;
+    int pending = (int)ioPerson->pendingReceivedMessages.size();
+    if (ioPerson->id != people->ourID && isWalking(ioPerson) && !inLine.forced &&
+        (inLine.doneMoving > 0 || pending > 0)) {
+        shortenWalkToLineCell(ioPerson, inLine);
+        printf("Holding PU message for %d until later, %d other messages pending for them\n",
+               ioPerson->id, pending);
+        holdMessageWithPerson(inContext, ioPerson, "PU", inText);
+        return true;
+    }
+    LiveObject *adult = ioPerson->heldByAdultID != -1
+                            ? people->getGameObject(ioPerson->heldByAdultID) : NULL;
+    if (adult != NULL && !adult->pendingReceivedMessages.empty()) {
+        printf("Holding PU message for baby %d held by %d until later, %d other messages "
+               "pending for them\n", ioPerson->id, adult->id,
+               (int)adult->pendingReceivedMessages.size());
+        holdMessageWithPerson(inContext, adult, "PU", inText);
+        return true;
+    }
+    LiveObject *pendingAdult = ioPerson->heldByAdultPendingID != -1
+                                   ? people->getGameObject(ioPerson->heldByAdultPendingID) : NULL;
+    if (pendingAdult != NULL && !pendingAdult->pendingReceivedMessages.empty()) {
+        printf("Holding PU message for baby %d with pending held by %d until later, %d other "
+               "messages pending for them\n", ioPerson->id, pendingAdult->id,
+               (int)pendingAdult->pendingReceivedMessages.size());
+        holdMessageWithPerson(inContext, pendingAdult, "PU", inText);
+        return true;
+    }
+    LiveObject *cause = inLine.responsiblePlayerID != -1
+                            ? people->getGameObject(inLine.responsiblePlayerID) : NULL;
+    if (cause != NULL && !cause->pendingReceivedMessages.empty()) {
+        printf("Holding PU message for %d caused by %d until later, %d other messages pending "
+               "for them\n", ioPerson->id, cause->id, (int)cause->pendingReceivedMessages.size());
+        holdMessageWithPerson(inContext, cause, "PU", inText);
+        return true;
+    }
+    return false;
+}
+
+// After the last line: babies picked up pass to their holders.
+void finishPickUps(const LiveWorldContext &inContext,
+                   const std::vector<std::pair<int, int>> &inPickUps) {
+    GameObjects *people = inContext.people;
+    for (const auto &pickUp : inPickUps) {
+        LiveObject *holder = people->getGameObject(pickUp.first);
+        LiveObject *baby = people->getGameObject(pickUp.second);
+        if (holder == NULL) {
+            continue;
+        }
+        if (baby == NULL) {
+            holder->holdingID = 0;
+            continue;
+        }
+        baby->heldByAdultID = holder->id;
+        if (baby->heldByAdultPendingID == holder->id) {
+            baby->heldByAdultPendingID = -1;
+        }
+        baby->tempAgeOverrideSet = false;
+        setPathToDest(baby, NULL, 0);
+        baby->currentSpeed = 0;
+        baby->inMotion = false;
+        if (baby->id == people->ourID) {
+            PendingActionState *action = inContext.action;
+            delete [] action->nextActionMessageToSend;
+            action->nextActionMessageToSend = NULL;
+            action->playerActionPending = false;
+            inContext.connection->getPingState()->waitingForPong = false;
+        }
+        holder->heldFrozenRotFrameCount = baby->frozenRotFrameCount;
+        holder->heldFrozenRotFrameCountUsed = false;
+        if (baby->lastAnimFade != 0) {
+            holder->lastHeldAnim = baby->lastAnim;
+            holder->lastHeldAnimationFrameCount = baby->lastAnimationFrameCount;
+            holder->curHeldAnim = baby->curAnim;
+            holder->heldAnimationFrameCount = baby->animationFrameCount;
+            holder->lastHeldAnimFade = baby->lastAnimFade;
+            if (holder->futureHeldAnimStack.size() < kMaxQueuedAnims) {
+                holder->futureHeldAnimStack.push_back(held);
+            }
+        }
+        else {
+            holder->lastHeldAnim = baby->curAnim;
+            holder->heldAnimationFrameCount = baby->animationFrameCount;
+            holder->lastHeldAnimationFrameCount = baby->lastAnimationFrameCount;
+            holder->lastHeldAnimFade = 1;
+            holder->curHeldAnim = held;
+        }
+    }
+}
+
+void handleFullLine(const LiveWorldContext &inContext, PersonUpdateLine *ioLine,
+                    const char *inText, std::vector<std::pair<int, int>> *ioPickUps,
+                    bool *ioInserted) {
+    PersonUpdateLine &line = *ioLine;
+    if (!inContext.applyReceiveOffset(&line.actionTargetX, &line.actionTargetY) ||
+        !inContext.applyReceiveOffset(&line.heldOriginX, &line.heldOriginY) ||
+        !inContext.applyReceiveOffset(&line.xd, &line.yd)) {
+        printf("PU line for %d refused: cell too far off\n", line.id);
+        return;
+    }
+    printf("PLAYER_UPDATE with heldOrVal=%d, heldOrx=%d, heldOry=%d, pX=%d, pY=%d, "
+           "heldTransSrcID=%d, holdingString=%d%s\n", line.heldOriginValid, line.heldOriginX,
+           line.heldOriginY, line.xd, line.yd, line.heldTransitionSourceID, line.holdingID,
+           line.forced ? "  POSITION FORCED" : "");
+    GameObjects *people = inContext.people;
+    LiveObject *existing = people->getGameObject(line.id);
+    if (existing == NULL) {
+        createPerson(inContext, line, ioPickUps);
+        *ioInserted = true;
+        return;
+    }
+    existing->heldLearned = line.heldLearned != 0;
+    if (existing->id == people->ourID && existing->lastActionSendStartTime != 0) {
+        existing->lastResponseTimeDelta = game_getCurrentTime() - existing->lastActionSendStartTime;
+        existing->lastActionSendStartTime = 0;
+    }
+    if (existing->destTruncated && (existing->xd != line.xd || existing->yd != line.yd)) {
+        printf("Artificially forcing PU position %d,%d because it mismatches our last truncated "
+               "move destination %d,%d\n", line.xd, line.yd, existing->xd, existing->yd);
+        line.forced = 1;
+    }
+    if (holdBehindBabyHolder(inContext, existing, line, inText)) {
+        return;
+    }
+    existing = people->getGameObject(line.id);
+    if (existing == NULL || holdBehindWalks(inContext, existing, line, inText)) {
+        return;
+    }
+    applyKnownPersonUpdate(inContext, people->getGameObject(line.id), line, ioPickUps);
 }
 
 }  // namespace
 
+void parsePersonLine(const char *inLine, PersonUpdateLine *outLine) {
+    WireScanner scan(inLine);
+    char holding[kTokenWidth + 1] = "0";
+    char clothing[kTokenWidth + 1] = "";
+    PersonUpdateLine &f = *outLine;
+    (void)(scan.readInt(&f.id, INT_MIN, INT_MAX) && scan.readInt(&f.displayID, INT_MIN, INT_MAX) &&
+           scan.readInt(&f.facingOverride, INT_MIN, INT_MAX) &&
+           scan.readInt(&f.actionAttempt, INT_MIN, INT_MAX) &&
+           scan.readInt(&f.actionTargetX, INT_MIN, INT_MAX) &&
+           scan.readInt(&f.actionTargetY, INT_MIN, INT_MAX) &&
+           scan.readToken(holding, kTokenWidth) &&
+           scan.readInt(&f.heldOriginValid, INT_MIN, INT_MAX) &&
+           scan.readInt(&f.heldOriginX, INT_MIN, INT_MAX) &&
+           scan.readInt(&f.heldOriginY, INT_MIN, INT_MAX) &&
+           scan.readInt(&f.heldTransitionSourceID, INT_MIN, INT_MAX) &&
+           scan.readFloat(&f.heat) && scan.readInt(&f.doneMoving, INT_MIN, INT_MAX) &&
+           scan.readInt(&f.forced, INT_MIN, INT_MAX) && scan.readInt(&f.xd, INT_MIN, INT_MAX) &&
+           scan.readInt(&f.yd, INT_MIN, INT_MAX) && scan.readDouble(&f.age) &&
+           scan.readDouble(&f.invAgeRate) && scan.readDouble(&f.lastSpeed) &&
+           scan.readToken(clothing, kTokenWidth) && scan.readInt(&f.justAte, INT_MIN, INT_MAX) &&
+           scan.readInt(&f.justAteID, INT_MIN, INT_MAX) &&
+           scan.readInt(&f.responsiblePlayerID, INT_MIN, INT_MAX) &&
+           scan.readInt(&f.heldYum, INT_MIN, INT_MAX) &&
+           scan.readInt(&f.heldLearned, INT_MIN, INT_MAX));
+    f.numFields = scan.count();
+    if (f.numFields < kFullPersonLineFields) {
+        return;
+    }
+    if (f.responsiblePlayerID == INT_MIN) {
+        f.responsiblePlayerID = -1;
+    }
+    // A rate the ageing cannot use reads as the usual minute a year.
+    if (!(f.invAgeRate > 0 && f.invAgeRate <= kMostSecondsPerYear)) {
+        f.invAgeRate = kDefaultSecondsPerYear;
+    }
+    readHolding(holding, outLine);
+    readClothing(clothing, outLine);
+}
+
+char *chooseDeathReason(const char *inLine, bool inApocalypse, int inTutorialNumber) {
+    const char *at = strstr(inLine, "reason");
+    if (at == NULL) {
+        return stringDuplicate(TranslationManager::translate("reasonUnknown"));
+    }
+    if (inApocalypse) {
+        return stringDuplicate(TranslationManager::translate("reasonApocalypse"));
+    }
+    char word[kReasonWidth + 1] = "";
+    WireScanner scan(at);
+    if (!(scan.literal("reason_") && scan.readToken(word, kReasonWidth))) {
+        word[0] = '\0';
+    }
+    const char *key = "reasonUnknown";
+    if (strcmp(word, "nursing_hunger") == 0) {
+        key = "reasonNursingHunger";
+    }
+    else if (strcmp(word, "hunger") == 0) {
+        key = "reasonHunger";
+    }
+    else if (strcmp(word, "SID") == 0) {
+        key = "reasonSID";
+    }
+    else if (strcmp(word, "age") == 0) {
+        key = "reasonOldAge";
+        if (inTutorialNumber == 2) {
+            SettingsManager::setSetting("tutorialDone", 2);
+        }
+    }
+    else if (strcmp(word, "disconnected") == 0) {
+        key = "reasonDisconnected";
+    }
+    else {
+        const char *kinds[2][3] = {{"killed", "reasonKilled", "reasonKilledUnknown"},
+                                   {"succumbed", "reasonSuccumbed", "reasonSuccumbedUnknown"}};
+        for (auto &kind : kinds) {
+            const char *found = strstr(word, kind[0]);
+            if (found == NULL) {
+                continue;
+            }
+            WireScanner idScan(found);
+            int id = 0;
+            std::string prefix = std::string(kind[0]) + "_";
+            if (idScan.literal(prefix.c_str()) && idScan.readInt(&id, INT_MIN, INT_MAX) &&
+                id > 0) {
+                char *description = getDisplayObjectDescription(id);
+                if (description != NULL) {
+                    char *reason = autoSprintf("%s%s", TranslationManager::translate(kind[1]),
+                                               description);
+                    delete [] description;
+                    return reason;
+                }
+            }
+            return stringDuplicate(TranslationManager::translate(kind[2]));
+        }
+    }
+    return stringDuplicate(TranslationManager::translate(key));
+}
+
 void handlePlayerUpdate(const LiveWorldContext &inContext, const char *inMessage) {
     GameObjects *people = inContext.people;
-    int lastCreatedID = -1;
+    std::vector<std::pair<int, int>> pickUps;
+    bool inserted = false;
     const char *line = strchr(inMessage, '\n');
     while (line != NULL) {
         line++;
@@ -121,12 +487,12 @@ void handlePlayerUpdate(const LiveWorldContext &inContext, const char *inMessage
                                        : std::string(line);
         line = end;
 
-        PersonLineFields fields;
-        int numRead = readPersonLine(text.c_str(), &fields);
-        if (numRead < 1) {
+        PersonUpdateLine fields;
+        parsePersonLine(text.c_str(), &fields);
+        if (fields.numFields < 1) {
             continue;
         }
-        if (numRead < kFullLineFields) {
+        if (fields.numFields < kFullPersonLineFields) {
             if (strstr(text.c_str(), "X X") == NULL) {
                 continue;
             }
@@ -139,16 +505,17 @@ void handlePlayerUpdate(const LiveWorldContext &inContext, const char *inMessage
             }
             continue;
         }
-        if (people->getGameObject(fields.id) == NULL && createPerson(inContext, &fields)) {
-            lastCreatedID = fields.id;
-        }
+        handleFullLine(inContext, &fields, text.c_str(), &pickUps, &inserted);
     }
+    finishPickUps(inContext, pickUps);
     PageState *state = inContext.state;
-    if ((state->mFirstServerMessagesReceived & 2) == 0) {
-        LiveObject *ours = people->getGameObject(lastCreatedID);
+    if ((state->mFirstServerMessagesReceived & 2) == 0 && inserted) {
+        LiveObject *ours = people->getByIndex(people->recentInsertedGameObjectIndex);
         if (ours != NULL) {
             people->ourID = ours->id;
             ours->displayChar = 'A';
+            ours->lastActionSendStartTime = 0;
+            ours->lastResponseTimeDelta = 0;
             inContext.remap->reseed((unsigned int)ours->id);
             printf("Got first PLAYER_UPDATE message, our ID = %d\n", ours->id);
         }

@@ -1,21 +1,66 @@
 #ifndef TANDREL_GAMESOURCE_LIVEWORLD_MESSAGES_PLAYERUPDATE_H
 #define TANDREL_GAMESOURCE_LIVEWORLD_MESSAGES_PLAYERUPDATE_H
 
+#include <vector>
+
 #include "gameSource/liveWorld/liveWorldContext.h"
 
-// The player update "PU", one person a line, in the part the page's life needs so far:
-// - a full line (at least 23 fields) about a person not yet known creates the person with its
-//   body, cell, age, ageing rate and speed, ordered by age; lines about known people change
-//   nothing yet;
-// - "X X" about another person: the person leaves; every person's held updates and moves of it
-//   are dropped, its own held messages that concern others or the map are replayed, and the
-//   record goes (a carrier still holding it puts it down);
-// - "X X" about the player's own person: the final age ("X X %lf") is kept, the death reason
-//   becomes the translation of "reasonUnknown", the connection closes and the life ends
-//   ("died");
-// - the first "PU" of a connection makes the last person it created the player's own and
-//   sets bit 2 of the first-arrival bits.
-// Lines that do not read, or whose cell lies too far off, are refused with a printed line.
+// A person line reads 23 fields at least to be a full update; 25 at most.
+const int kFullPersonLineFields = 23;
+
+// One garment slot of a person line: the garment id (0 none) and what it holds.
+struct GarmentSlot {
+    int id = 0;
+    std::vector<int> contained;
+};
+
+// One line of a "PU", as read. Cells are in server coordinates.
+struct PersonUpdateLine {
+    // Fields read, as the wire's scanf-style format counts them.
+    int numFields = 0;
+    int id = 0;
+    int displayID = 0;
+    int facingOverride = 0;
+    int actionAttempt = 0;
+    int actionTargetX = 0, actionTargetY = 0;
+    // The held id (an object, minus a baby's id, 0 empty hands) and the held contents.
+    int holdingID = 0;
+    std::vector<int> heldContained;
+    std::vector<std::vector<int>> heldSubContained;
+    int heldOriginValid = 0;
+    int heldOriginX = 0, heldOriginY = 0;
+    int heldTransitionSourceID = -1;
+    float heat = 0;
+    int doneMoving = 0;
+    int forced = 0;
+    int xd = 0, yd = 0;
+    double age = 0;
+    double invAgeRate = 60;
+    double lastSpeed = 0;
+    // Six slots hat, tunic, front shoe, back shoe, bottom, backpack; all empty unless the field
+    // held exactly six.
+    GarmentSlot clothing[6];
+    int justAte = 0;
+    int justAteID = 0;
+    int responsiblePlayerID = -1;
+    int heldYum = 0;
+    int heldLearned = 1;
+};
+
+// Reads a person line (texts within 499 characters). numFields tells how far it read; a held
+// or responsible id of INT_MIN reads as 0 or -1, a seconds-per-year outside 0 to 10^6 as 60,
+// and a garment naming no object leaves its slot empty.
+void parsePersonLine(const char *inLine, PersonUpdateLine *outLine);
+
+// The death reason for an "X X" line of the player's own person (a new text, the page's):
+// from the word after "reason_" as the reason table gives it.
+char *chooseDeathReason(const char *inLine, bool inApocalypse, int inTutorialNumber);
+
+// The player update "PU", one person a line: a full line about a new person creates it; one
+// about a known person waits behind that person's walk, its holder's or the causing person's
+// held messages, or updates it; "X X" removes a person or, for the player's own, ends the life.
+// After the lines, babies picked up pass to their holders, and the first "PU" of a connection
+// makes the last person it created the player's own.
 void handlePlayerUpdate(const LiveWorldContext &inContext, const char *inMessage);
 
 #endif

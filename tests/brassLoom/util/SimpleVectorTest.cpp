@@ -443,3 +443,26 @@ TEST(SimpleVector, RecordsWithMemberVectorsAreValuesAndTheirPointersStayShared) 
     // here under the address sanitizer).
     EXPECT_STREQ( copy.getElement( 3 )->name, "Person2" );
     }
+
+TEST(SimpleVector, SwapContentsExchangesElementsAndCapacity) {
+    SimpleVector<int> a;
+    SimpleVector<int> b(0);
+    for (int i = 0; i < 5; i++) {
+        a.push_back(i);
+    }
+    a.swapContents(b);
+    EXPECT_EQ(a.size(), 0);
+    ASSERT_EQ(b.size(), 5);
+    EXPECT_EQ(b.getElementDirect(4), 4);
+    // Each keeps the other's starting capacity: deleteAll shrinks b back to 0 slots and a still
+    // takes elements.
+    b.deleteAll();
+    a.push_back(9);
+    EXPECT_EQ(a.getElementDirect(0), 9);
+    SimpleVector<SimpleVector<int>> outer;
+    outer.push_back(a);
+    SimpleVector<SimpleVector<int>> other;
+    outer.swapContents(other);
+    ASSERT_EQ(other.size(), 1);
+    EXPECT_EQ(other.getElement(0)->getElementDirect(0), 9);
+}

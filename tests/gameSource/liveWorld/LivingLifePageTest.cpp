@@ -43,7 +43,8 @@ class LivingLifePageTest : public testing::Test {
                 "deathAgeOne \"Died at one year old\"\n"
                 "deathAge \"Died at %d years old\"\n"
                 "reasonDisconnected \"Lost contact\"\n"
-                "reasonUnknown \"Unknown causes\"\n",
+                "reasonUnknown \"Unknown causes\"\n"
+                "reasonHunger \"Starvation\"\n",
                 true);
             setServerIP("127.0.0.1");
             setServerPort(8005);
@@ -199,7 +200,7 @@ TEST_F(LivingLifePageTest, DeathEndsTheLifeAndSilencesSound) {
         const char *reason;
     };
     const Case cases[] = {
-        { "the server reports our death", false, "died", "Died at 20 years old####Unknown causes" },
+        { "the server reports our death", false, "died", "Died at 20 years old####Starvation" },
         { "the connection is lost", true, "disconnect", "Died at 20 years old####Lost contact" },
     };
     for (const Case &k : cases) {
@@ -269,6 +270,8 @@ TEST_F(LivingLifePageTest, AHeldUpdateOfALeaverIsDropped) {
     hold(c.people->getGameObject(12), "MX\n1 1 0 0\n#");
     hold(c.people->getGameObject(40), "PM\n40 1 1 1 1\n#");
     hold(c.people->getGameObject(40), "MX\n2 2 0 0\n#");
+    // Our person walks, so what it holds waits for the walk's end.
+    c.people->getGameObject(12)->currentSpeed = 0.1;
 
     mPipe.toClient("PU\n40 X X\n#FM#");
     run(&page, 0.1);

@@ -48,6 +48,7 @@ class MessagesTest : public testing::Test {
         GameObjects mPeople;
         MapWindow mMap{ &mState.randSource };
         SlidingObjects mSliding;
+        MapMessageState mMapState;
         PipeWorldSocket mPipe;
         ServerLink mLink{ &mPipe };
         ServerSend mSend{ &mLink };
@@ -66,6 +67,7 @@ class MessagesTest : public testing::Test {
             mContext.people = &mPeople;
             mContext.map = &mMap;
             mContext.sliding = &mSliding;
+            mContext.mapState = &mMapState;
             mContext.state = &mState;
             mContext.link = &mLink;
             mContext.send = &mSend;

@@ -1,0 +1,1 @@
+set(TEST_RESOURCE_LOCK display)

@@ -1,0 +1,133 @@
+#!/usr/bin/python3
+"""Draws the live world's status panel, sheets and slips into data/graphics: the panel and its
+blood stain, the note paper, the floor split, the cell border and fill, the hint arrow, the two
+home slips, the chalk blot and path mark, four yum slips, four ground overlays, the full,
+hungry and starving slips, four hint sheets, and the image strips the page cuts into equal
+parts: hunger boxes and their fills (20 each), temperature arrows, hunger dashes and hunger
+bars (6 each) and home arrows (8), each also in an erased (faint) form.
+
+White sprites (cell border and fill, chalk blot, path mark) are grey levels on black: the red
+channel is their opacity. The hint arrow is drawn on a black ground that the page keys out.
+Deterministic: running it again gives the same bytes.
+
+    /usr/bin/python3 tools/makeStatusGraphics.py [output folder, default data/graphics]
+"""
+
+import os
+import sys
+
+from PIL import Image, ImageDraw
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from contentImages import write_tga  # noqa: E402
+
+PAPER = (236, 228, 204, 255)
+INK = (40, 36, 30, 255)
+FAINT = (40, 36, 30, 70)
+
+# File, number of parts, size of one part.
+STRIPS = [
+    ("hungerBoxes", 20, (16, 16)),
+    ("hungerBoxFills", 20, (16, 16)),
+    ("tempArrows", 6, (16, 32)),
+    ("hungerDashes", 6, (16, 8)),
+    ("hungerBars", 6, (16, 32)),
+    ("homeArrows", 8, (32, 32)),
+]
+
+
+def paper(size, ruled=False):
+    im = Image.new("RGBA", size, PAPER)
+    d = ImageDraw.Draw(im)
+    d.rectangle([0, 0, size[0] - 1, size[1] - 1], outline=INK)
+    if ruled:
+        for y in range(12, size[1] - 4, 10):
+            d.line([4, y, size[0] - 5, y], fill=(170, 180, 200, 255))
+    return im
+
+
+def strip_part(name, index, count, size, colour):
+    im = Image.new("RGBA", size, (0, 0, 0, 0))
+    d = ImageDraw.Draw(im)
+    w, h = size
+    if name == "hungerBoxes":
+        d.rectangle([2, 2, w - 3, h - 3], outline=colour)
+    elif name == "hungerBoxFills":
+        d.rectangle([4, 4, w - 5, h - 5], fill=colour)
+    elif name == "homeArrows":
+        # Eight directions around the circle, east first, counter-clockwise.
+        dx, dy = [(1, 0), (1, -1), (0, -1), (-1, -1), (-1, 0), (-1, 1), (0, 1), (1, 1)][index]
+        cx, cy = w // 2, h // 2
+        d.line([cx - dx * 10, cy - dy * 10, cx + dx * 12, cy + dy * 12], fill=colour, width=3)
+        d.ellipse([cx + dx * 12 - 3, cy + dy * 12 - 3, cx + dx * 12 + 3, cy + dy * 12 + 3],
+                  fill=colour)
+    elif name == "tempArrows":
+        # From cold (pointing down) to hot (up).
+        tip = h - 4 if index < count // 2 else 3
+        d.line([w // 2, 4, w // 2, h - 5], fill=colour, width=2)
+        d.polygon([(w // 2 - 4, tip + (-4 if tip > h // 2 else 4)), (w // 2 + 4,
+                  tip + (-4 if tip > h // 2 else 4)), (w // 2, tip)], fill=colour)
+    elif name == "hungerDashes":
+        d.line([2, h // 2, 2 + (w - 4) * (index + 1) // count, h // 2], fill=colour, width=2)
+    else:
+        top = h - 2 - (h - 4) * (index + 1) // count
+        d.rectangle([4, top, w - 5, h - 3], fill=colour)
+    return im
+
+
+def strip(name, count, size, colour):
+    w, h = size
+    im = Image.new("RGBA", (w * count, h), (0, 0, 0, 0))
+    for i in range(count):
+        im.paste(strip_part(name, i, count, size, colour), (i * w, 0))
+    return im
+
+
+def grey(size, draw):
+    im = Image.new("L", size, 0)
+    draw(ImageDraw.Draw(im), size)
+    return im.convert("RGBA")
+
+
+def main():
+    out = sys.argv[1] if len(sys.argv) > 1 else "data/graphics"
+    os.makedirs(out, exist_ok=True)
+    pictures = {
+        "guiPanel.tga": paper((256, 32)),
+        "guiBlood.tga": Image.new("RGBA", (64, 32), (150, 20, 20, 160)),
+        "notePaper.tga": paper((128, 64), ruled=True),
+        "floorSplit.tga": Image.new("RGBA", (8, 64), (0, 0, 0, 96)),
+        "cellBorder.tga": grey((32, 32), lambda d, s: d.rectangle([0, 0, s[0] - 1, s[1] - 1],
+                                                                  outline=255, width=2)),
+        "cellFill.tga": grey((32, 32), lambda d, s: d.rectangle([0, 0, s[0] - 1, s[1] - 1],
+                                                                fill=255)),
+        "chalkBlot.tga": grey((32, 32), lambda d, s: d.ellipse([4, 6, 27, 25], fill=220)),
+        "pathMark.tga": grey((16, 16), lambda d, s: d.ellipse([5, 5, 10, 10], fill=255)),
+        "homeSlip.tga": paper((64, 64)),
+        "homeSlip2.tga": paper((64, 64)),
+        "fullSlip.tga": paper((64, 64)),
+        "hungrySlip.tga": paper((64, 64)),
+        "starvingSlip.tga": paper((64, 64)),
+    }
+    arrow = Image.new("RGBA", (32, 32), (0, 0, 0, 255))
+    ImageDraw.Draw(arrow).polygon([(16, 30), (4, 12), (12, 12), (12, 2), (20, 2), (20, 12),
+                                   (28, 12)], fill=(250, 220, 60, 255))
+    pictures["hintArrow.tga"] = arrow
+    for i in range(4):
+        pictures["yumSlip%d.tga" % (i + 1)] = paper((64, 32))
+        pictures["hintSheet%d.tga" % (i + 1)] = paper((128, 64), ruled=True)
+        overlay = Image.new("RGBA", (64, 64), (0, 0, 0, 0))
+        ImageDraw.Draw(overlay).ellipse([8 + i * 4, 8, 40 + i * 4, 40], fill=(60, 90, 40, 90))
+        pictures["ground_t%d.tga" % i] = overlay
+    for name, count, size in STRIPS:
+        pictures[name + ".tga"] = strip(name, count, size, INK)
+        erased = name.replace("Boxes", "BoxesErased").replace("Fills", "FillsErased")
+        if erased == name:
+            erased = name + "Erased"
+        pictures[erased + ".tga"] = strip(name, count, size, FAINT)
+    for name, im in sorted(pictures.items()):
+        write_tga(os.path.join(out, name), im)
+
+
+if __name__ == "__main__":
+    main()
