@@ -1,0 +1,19 @@
+#ifndef TANDREL_TESTS_GAMESOURCE_LIVEWORLD_MESSAGES_BRACKETTRANSLATIONS_H
+#define TANDREL_TESTS_GAMESOURCE_LIVEWORLD_MESSAGES_BRACKETTRANSLATIONS_H
+
+#include <initializer_list>
+#include <string>
+
+#include "brassLoom/util/TranslationManager.h"
+
+// Replaces the translation table by one where every key listed reads "[key]", so each join and
+// space of a built text shows in the expected string. Keys not listed read as themselves.
+inline void useBracketTranslations(std::initializer_list<const char *> inKeys) {
+    std::string data;
+    for (const char *key : inKeys) {
+        data += std::string(key) + " \"[" + key + "]\"\n";
+    }
+    TranslationManager::setLanguageData(data.c_str(), true);
+}
+
+#endif
