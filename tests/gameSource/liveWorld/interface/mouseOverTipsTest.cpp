@@ -168,3 +168,29 @@ TEST_F(Tips, APersonGoneFromTheListIsUnrelated) {
     EXPECT_EQ(pointAt(-77, {0, 0}, 1), "UNRELATED");
     EXPECT_EQ(pointAt(-99, {0, 0}, 1), "YOU");
 }
+
+TEST_F(Tips, FoodTimeOverTheMeterWithItsIndoorBonus) {
+    TranslationManager::setLanguageData(
+        "foodTimeString \"FOOD\"\nfoodTimeFormatString \"%s %.0f S%s\"\n"
+        "indoorBonusFormatString \" +%.0f INSIDE\"\n",
+        true);
+    LiveObject *p = people.getOurLiveObject();
+    p->foodDrainTime = 30;
+    p->indoorBonusTime = 10;
+    w.lastMouseX = 500;
+    w.lastMouseY = -310;
+    tips.update(w);
+    ASSERT_NE(tips.getCurrentDes(), nullptr);
+    EXPECT_STREQ(tips.getCurrentDes(), "FOOD 20 S +10 INSIDE");
+    // Kept while it shows, even as the seconds change.
+    p->foodDrainTime = 29;
+    tips.update(w);
+    EXPECT_STREQ(tips.getCurrentDes(), "FOOD 20 S +10 INSIDE");
+
+    // A translation that is not the expected format is shown as it stands.
+    TranslationManager::setLanguageData(
+        "foodTimeString \"FOOD\"\nfoodTimeFormatString \"%s %s %n\"\n", true);
+    MouseOverTips fresh;
+    fresh.update(w);
+    EXPECT_STREQ(fresh.getCurrentDes(), "%S %S %N");
+}
