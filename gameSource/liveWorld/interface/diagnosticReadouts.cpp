@@ -1,0 +1,157 @@
+#include "gameSource/liveWorld/interface/diagnosticReadouts.h"
+
+#include <math.h>
+#include <stdio.h>
+
+#include <memory>
+
+#include "brassLoom/game/drawUtils.h"
+#include "brassLoom/game/gameGraphics.h"
+#include "brassLoom/util/TranslationManager.h"
+#include "gameSource/toolkit/messageDrawing.h"
+
+namespace {
+
+const int framesPerBatch = 30;
+const char *timeMeasureNames[3] = {"message", "updates", "drawing"};
+
+const char *tr(const char *inKey) { return TranslationManager::translate(inKey); }
+
+std::string take(char *inText) {
+    std::string s = inText != NULL ? inText : "";
+    delete[] inText;
+    return s;
+}
+
+std::string printed(const char *inFormat, double inValue, const char *inWord) {
+    char buffer[128];
+    snprintf(buffer, sizeof(buffer), inFormat, inValue, inWord);
+    return buffer;
+}
+
+}  // namespace
+
+void addToHistory(SimpleVector<double> *ioGraph, double inValue) {
+    ioGraph->push_back(inValue);
+    while (ioGraph->size() > historyGraphLength) {
+        ioGraph->deleteElement(0);
+    }
+}
+
+DiagnosticReadouts::DiagnosticReadouts(LiveSwitches *inSwitches) : mSwitches(inSwitches) {}
+
+bool DiagnosticReadouts::stepFrameBatch(double inNow, double inSpritesDrawn,
+                                        double inUniqueSprites) {
+    LiveSwitches &s = *mSwitches;
+    if (s.frameBatchMeasureStartTime == -1) {
+        s.frameBatchMeasureStartTime = inNow;
+        return false;
+    }
+    s.framesInBatch++;
+    if (s.framesInBatch < framesPerBatch) {
+        return false;
+    }
+    double length = inNow - s.frameBatchMeasureStartTime;
+    s.fpsToDraw = length > 0 ? framesPerBatch / length : 0;
+    addToHistory(&fpsHistoryGraph, s.fpsToDraw);
+    for (int i = 0; i < 3; i++) {
+        timeMeasureToDraw[i] = timeMeasures[i] / framesPerBatch;
+        addToHistory(&timeMeasureHistoryGraph[i], timeMeasureToDraw[i]);
+        timeMeasures[i] = 0;
+    }
+    spriteCountToDraw = inSpritesDrawn / framesPerBatch;
+    uniqueSpriteCountToDraw = inUniqueSprites;
+    pixelCountToDraw = runningPixelCount / framesPerBatch;
+    addToHistory(&spriteCountHistoryGraph, spriteCountToDraw);
+    addToHistory(&uniqueSpriteHistoryGraph, uniqueSpriteCountToDraw);
+    addToHistory(&pixelCountHistoryGraph, pixelCountToDraw);
+    runningPixelCount = 0;
+    s.framesInBatch = 0;
+    s.frameBatchMeasureStartTime = inNow;
+    return true;
+}
+
+void DiagnosticReadouts::stepNetBatch(double inNow) {
+    LiveSwitches &s = *mSwitches;
+    if (s.netBatchMeasureStartTime == -1) {
+        s.netBatchMeasureStartTime = inNow;
+        return;
+    }
+    double length = inNow - s.netBatchMeasureStartTime;
+    if (length < 1) {
+        return;
+    }
+    s.messagesInPerSec = lrint(s.messagesInCount / length);
+    s.messagesOutPerSec = lrint(s.messagesOutCount / length);
+    s.bytesInPerSec = lrint(s.bytesInCount / length);
+    s.bytesOutPerSec = lrint(s.bytesOutCount / length);
+    addToHistory(&messagesInHistoryGraph, s.messagesInPerSec);
+    addToHistory(&messagesOutHistoryGraph, s.messagesOutPerSec);
+    addToHistory(&bytesInHistoryGraph, s.bytesInPerSec);
+    addToHistory(&bytesOutHistoryGraph, s.bytesOutPerSec);
+    s.messagesInCount = s.messagesOutCount = s.bytesInCount = s.bytesOutCount = 0;
+    s.netBatchMeasureStartTime = inNow;
+}
+
+std::string DiagnosticReadouts::fpsLine() const {
+    if (mSwitches->fpsToDraw == -1) {
+        return tr("fpsPending");
+    }
+    return printed("%5.1f %s", mSwitches->fpsToDraw, tr("fps"));
+}
+
+std::string DiagnosticReadouts::timeLine(int inMeasure) const {
+    if (inMeasure < 0 || inMeasure > 2) {
+        return "";
+    }
+    char buffer[128];
+    snprintf(buffer, sizeof(buffer), "%4.1f %s %s", timeMeasureToDraw[inMeasure] * 1000,
+             timeMeasureNames[inMeasure], tr("ms/f"));
+    return buffer;
+}
+
+std::string DiagnosticReadouts::netLineA() const {
+    if (mSwitches->messagesInPerSec == -1) {
+        return tr("netPending");
+    }
+    return take(formatTranslation("netStringA", "dd", (int)mSwitches->messagesOutPerSec,
+                                  (int)mSwitches->messagesInPerSec));
+}
+
+std::string DiagnosticReadouts::netLineB() const {
+    if (mSwitches->messagesInPerSec == -1) {
+        return "";
+    }
+    return take(formatTranslation("netStringB", "dd", (int)mSwitches->bytesOutPerSec,
+                                  (int)mSwitches->bytesInPerSec));
+}
+
+std::string DiagnosticReadouts::pingLine(double inPongDeltaTime, double inNow) {
+    LiveSwitches &s = *mSwitches;
+    if (inPongDeltaTime == -1) {
+        return std::string(tr("ping")) + "...";
+    }
+    if (s.pingDisplayStartTime == -1) {
+        s.pingDisplayStartTime = inNow;
+    } else if (inNow - s.pingDisplayStartTime > 10) {
+        s.showPing = false;
+    }
+    char buffer[128];
+    snprintf(buffer, sizeof(buffer), "%s %d %s", tr("ping"), (int)lrint(inPongDeltaTime * 1000),
+             tr("ms"));
+    return buffer;
+}
+
+void DiagnosticReadouts::drawBugMessage(int inShowBugMessage, doublePair inViewCenter) {
+    if (inShowBugMessage < 1 || inShowBugMessage > 3) {
+        return;
+    }
+    setDrawColor(1, 1, 1, 0.5f);
+    drawRect(inViewCenter, 612, 252);
+    setDrawColor(0.2f, 0.2f, 0.2f, 0.85f);
+    drawRect(inViewCenter, 600, 240);
+    const char *first[3] = {"bugMessage1a", "bugMessage1b", "bugMessage1c"};
+    drawMessage(first[inShowBugMessage - 1], {inViewCenter.x, inViewCenter.y + 200});
+    drawMessage(TANDREL_BUG_EMAIL, inViewCenter);
+    drawMessage("bugMessage2", {inViewCenter.x, inViewCenter.y - 200});
+}
