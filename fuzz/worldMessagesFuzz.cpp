@@ -52,10 +52,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *inData, size_t inSize) {
     SpriteRemap remap;
     NoSound sound;
     Hooks hooks;
+    HomeMarkers homeMarkers;
+    Leadership leadership;
+    PlayerState playerState;
+    SpeechMessages speech;
+    WorldNotices notices;
     int showBugMessage = 0;
     bool mapPullMode = (switches & 4) != 0;
     LiveWorldContext context = { &people, &map, &sliding, &state, &link, &send, &connection,
                                  &action, &apocalypse, &remap, &sound, &hooks,
+                                 &homeMarkers, &leadership, &playerState, &speech, &notices,
+                                 NULL, PlayerStateHooks(), WorldNoticeHooks(),
                                  &showBugMessage, &mapPullMode };
     link.openServerSocket("127.0.0.1", 1);
     link.setWaitForFrameMessages(switches & 1);

@@ -116,6 +116,25 @@ LivingLifePage::LivingLifePage(WorldSocket *inSocket, LiveWorldSound *inSound)
     mContext.remap = &mRemap;
     mContext.sound = mSound;
     mContext.page = this;
+    mContext.homeMarkers = &mHomeMarkers;
+    mContext.leadership = &mLeadership;
+    mContext.playerState = &mPlayerState;
+    mContext.speech = &mSpeech;
+    mContext.notices = &mNotices;
+    // The handlers' sound effects wait for the camera that places them.
+    mContext.messageSounds = NULL;
+    mContext.playerStateHooks.playPendingReceivedMessages = [this](LiveObject *inPerson) {
+        mContext.playPendingReceivedMessages(inPerson);
+    };
+    mContext.playerStateHooks.setNewCraving = [this](int inFoodID, int inYumBonus) {
+        mSheets.setNewCraving(inFoodID, inYumBonus);
+    };
+    mContext.noticeHooks.displayGlobalMessage = [this](const char *inMessage) {
+        mSheets.displayGlobalMessage(inMessage, game_getCurrentTime());
+    };
+    mContext.noticeHooks.setViewCenter = [](double inX, double inY) {
+        setViewCenterPosition((float)inX, (float)inY);
+    };
     mContext.showBugMessage = &mShowBugMessage;
     mContext.mapPullMode = &mMapPullMode;
 }
@@ -153,6 +172,7 @@ void LivingLifePage::makeActiveFresh() {
     // arrival.
     mState.makeActive(true, &mPeople, &mMap, &mSliding);
     mSheets.hideAll();
+    resetMessageUnits();
 
     setViewCenterPosition(0, 0);
     getGameState()->lastViewCenter.x = 0;
@@ -161,6 +181,20 @@ void LivingLifePage::makeActiveFresh() {
 
     delete [] mAction.nextActionMessageToSend;
     mAction = PendingActionState();
+}
+
+// What the world messages built up in the last life goes; the home markers of that life stay
+// as the old markers.
+void LivingLifePage::resetMessageUnits() {
+    mHomeMarkers.homelands.clear();
+    mHomeMarkers.oldHomePosStack.deleteAll();
+    mHomeMarkers.oldHomePosStack.push_back_other(&mHomeMarkers.homePosStack);
+    mHomeMarkers.homePosStack.deleteAll();
+    mLeadership.mOwnerInfo.clear();
+    mLeadership.ownerRequestPos.deleteAll();
+    mSpeech.locationSpeech.clear();
+    mNotices = WorldNotices();
+    mPlayerState = PlayerState();
 }
 
 void LivingLifePage::runTutorial(int inNumber) {

@@ -74,6 +74,7 @@ class LivingLifePage : public LiveWorldPage, private LiveWorldPageHooks {
         bool runConnectionStep();
         void stepFirstArrival();
         void makeActiveFresh();
+        void resetMessageUnits();
 
         std::unique_ptr<WorldSocket> mOwnSocket;
         std::unique_ptr<LiveWorldSound> mOwnSound;
@@ -93,6 +94,12 @@ class LivingLifePage : public LiveWorldPage, private LiveWorldPageHooks {
         PendingActionState mAction;
         ApocalypseState mApocalypse;
         SpriteRemap mRemap;
+        // The units the world messages update.
+        HomeMarkers mHomeMarkers;
+        Leadership mLeadership;
+        PlayerState mPlayerState;
+        SpeechMessages mSpeech;
+        WorldNotices mNotices;
         int mShowBugMessage;
         bool mMapPullMode;
 
