@@ -30,6 +30,12 @@ class NoSound : public LiveWorldSound {
         void setSoundLoudness(float) override {}
         void resumePlayingSoundSprites() override {}
         void setMusicLoudness(double, bool) override {}
+        void playSoundAtCell(SoundUsage, doublePair) override {}
+        void playSoundTowardCell(SoundUsage, doublePair, double) override {}
+        void playCurseChime(doublePair, double) override {}
+        void playHungerSound() override {}
+        double getMusicLoudnessSetting() override { return 1; }
+        void addOffScreenSound(doublePair, const char *, double) override {}
 };
 
 }  // namespace
@@ -62,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *inData, size_t inSize) {
     LiveWorldContext context = { &people, &map, &sliding, &state, &link, &send, &connection,
                                  &action, &apocalypse, &remap, &sound, &hooks,
                                  &homeMarkers, &leadership, &playerState, &speech, &notices,
-                                 NULL, PlayerStateHooks(), WorldNoticeHooks(),
+                                 PlayerStateHooks(), WorldNoticeHooks(),
                                  &showBugMessage, &mapPullMode };
     link.openServerSocket("127.0.0.1", 1);
     link.setWaitForFrameMessages(switches & 1);

@@ -121,8 +121,6 @@ LivingLifePage::LivingLifePage(WorldSocket *inSocket, LiveWorldSound *inSound)
     mContext.playerState = &mPlayerState;
     mContext.speech = &mSpeech;
     mContext.notices = &mNotices;
-    // The handlers' sound effects wait for the camera that places them.
-    mContext.messageSounds = NULL;
     mContext.playerStateHooks.playPendingReceivedMessages = [this](LiveObject *inPerson) {
         mContext.playPendingReceivedMessages(inPerson);
     };

@@ -58,8 +58,6 @@ struct LiveWorldContext {
     PlayerState *playerState;
     SpeechMessages *speech;
     WorldNotices *notices;
-    // The sound effects the message handlers ask for; NULL plays none.
-    MessageSounds *messageSounds;
     // What the state handlers and the notices ask of the page.
     PlayerStateHooks playerStateHooks;
     WorldNoticeHooks noticeHooks;

@@ -63,7 +63,6 @@ struct LiveWorldUnits {
         context.playerState = &playerState;
         context.speech = &speech;
         context.notices = &notices;
-        context.messageSounds = NULL;
         context.showBugMessage = &showBugMessage;
         context.mapPullMode = &mapPullMode;
         link.openServerSocket("127.0.0.1", 1);

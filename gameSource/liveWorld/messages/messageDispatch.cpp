@@ -50,7 +50,7 @@ bool handlePersonStateMessage(const LiveWorldContext &inContext, messageType inT
             state->handleDying(inMessage, people);
             return true;
         case HEALED:
-            state->handleHealed(inMessage, people, inContext.messageSounds);
+            state->handleHealed(inMessage, people, inContext.sound);
             return true;
         case POSSE_JOIN:
             state->handlePosseJoin(inMessage, people);
@@ -71,7 +71,7 @@ bool handlePersonStateMessage(const LiveWorldContext &inContext, messageType inT
             state->handleHeat(inMessage, people);
             return true;
         case FOOD_CHANGE:
-            state->handleFood(inMessage, people, inContext.messageSounds);
+            state->handleFood(inMessage, people, inContext.sound);
             return true;
         default:
             return false;
@@ -86,7 +86,7 @@ bool handlePeopleMessage(const LiveWorldContext &inContext, messageType inType,
     switch (inType) {
         case PLAYER_SAYS:
             inContext.speech->handleSpeech(inMessage, people, now, inContext.receiveOffset(),
-                                           inContext.homeMarkers, inContext.messageSounds);
+                                           inContext.homeMarkers, inContext.sound);
             return true;
         case LOCATION_SAYS:
             inContext.speech->handleLocationSpeech(inMessage, now, inContext.receiveOffset());
@@ -94,7 +94,7 @@ bool handlePeopleMessage(const LiveWorldContext &inContext, messageType inType,
         case PLAYER_EMOT:
             inContext.speech->handleEmotion(inMessage, people, now,
                                             inContext.state->emotDuration,
-                                            inContext.messageSounds);
+                                            inContext.sound);
             return true;
         case LINEAGE:
             handleLineageMessage(inMessage, people);
@@ -117,7 +117,7 @@ bool handlePeopleMessage(const LiveWorldContext &inContext, messageType inType,
         case MONUMENT_CALL:
             inContext.homeMarkers->handleMonumentCall(inMessage, people,
                                                       inContext.receiveOffset(),
-                                                      inContext.messageSounds);
+                                                      inContext.sound);
             return true;
         case FOLLOWING:
             inContext.leadership->handleFollowing(inMessage, people);

@@ -87,7 +87,6 @@ class MessagesTest : public testing::Test {
             mContext.playerState = &mPlayerState;
             mContext.speech = &mSpeech;
             mContext.notices = &mNotices;
-            mContext.messageSounds = NULL;
             mContext.showBugMessage = &mShowBugMessage;
             mContext.mapPullMode = &mMapPullMode;
         }
