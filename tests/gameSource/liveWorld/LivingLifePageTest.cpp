@@ -409,6 +409,12 @@ TEST_F(LivingLifePageTest, WorldMessagesReachTheirUnitsAndANewLifeForgetsThem) {
     ASSERT_NE(home, nullptr);
     EXPECT_STREQ(home->familyName.get(), "SMITH");
 
+    // The follower leaves: the player leads nobody.
+    mPipe.toClient("PU\n13 X X\n#FM#");
+    run(&page, 0.1);
+    EXPECT_EQ(c.people->getLiveObject(13), nullptr);
+    EXPECT_EQ(c.people->getLiveObject(12)->leadershipLevel, 0);
+
     // A new life: homelands go, the home markers of the last life become the old ones.
     c.homeMarkers->addHomeLocation(x, y);
     page.base_makeActive(true);
