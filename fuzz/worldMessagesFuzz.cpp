@@ -49,6 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *inData, size_t inSize) {
     GameObjects people;
     MapWindow map(&state.randSource);
     SlidingObjects sliding;
+    MapMessageState mapState;
     PipeWorldSocket pipe;
     ServerLink link(&pipe);
     ServerSend send(&link);
@@ -65,8 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *inData, size_t inSize) {
     WorldNotices notices;
     int showBugMessage = 0;
     bool mapPullMode = (switches & 4) != 0;
-    LiveWorldContext context = { &people, &map, &sliding, &state, &link, &send, &connection,
-                                 &action, &apocalypse, &remap, &sound, &hooks,
+    LiveWorldContext context = { &people, &map, &sliding, &mapState, &state, &link, &send,
+                                 &connection, &action, &apocalypse, &remap, &sound, &hooks,
                                  &homeMarkers, &leadership, &playerState, &speech, &notices,
                                  PlayerStateHooks(), WorldNoticeHooks(),
                                  &showBugMessage, &mapPullMode };
