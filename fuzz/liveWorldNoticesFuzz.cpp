@@ -14,13 +14,18 @@
 
 namespace {
 
-class SilentSounds : public MessageSounds {
+class SilentSounds : public LiveWorldSound {
     public:
-        void playSoundAtCell(SoundUsage, doublePair, double) override {}
+        void restartMusic(double, double, bool) override {}
+        void instantStopMusic() override {}
+        void fadeSoundSprites(double) override {}
+        void setSoundLoudness(float) override {}
+        void resumePlayingSoundSprites() override {}
+        void setMusicLoudness(double, bool) override {}
+        void playSoundAtCell(SoundUsage, doublePair) override {}
         void playSoundTowardCell(SoundUsage, doublePair, double) override {}
         void playCurseChime(doublePair, double) override {}
         void playHungerSound() override {}
-        void setMusicLoudness(double) override {}
         double getMusicLoudnessSetting() override { return 1; }
         void addOffScreenSound(doublePair, const char *, double) override {}
 };

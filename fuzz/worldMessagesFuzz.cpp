@@ -31,6 +31,11 @@ class NoSound : public LiveWorldSound {
         void resumePlayingSoundSprites() override {}
         void setMusicLoudness(double, bool) override {}
         void playSoundAtCell(SoundUsage, doublePair) override {}
+        void playSoundTowardCell(SoundUsage, doublePair, double) override {}
+        void playCurseChime(doublePair, double) override {}
+        void playHungerSound() override {}
+        double getMusicLoudnessSetting() override { return 1; }
+        void addOffScreenSound(doublePair, const char *, double) override {}
 };
 
 }  // namespace
@@ -44,6 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *inData, size_t inSize) {
     GameObjects people;
     MapWindow map(&state.randSource);
     SlidingObjects sliding;
+    MapMessageState mapState;
     PipeWorldSocket pipe;
     ServerLink link(&pipe);
     ServerSend send(&link);
@@ -53,11 +59,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *inData, size_t inSize) {
     SpriteRemap remap;
     NoSound sound;
     Hooks hooks;
+    HomeMarkers homeMarkers;
+    Leadership leadership;
+    PlayerState playerState;
+    SpeechMessages speech;
+    WorldNotices notices;
     int showBugMessage = 0;
     bool mapPullMode = (switches & 4) != 0;
-    MapMessageState mapState;
-    LiveWorldContext context = { &people, &map, &sliding, &mapState, &state, &link, &send, &connection,
-                                 &action, &apocalypse, &remap, &sound, &hooks,
+    LiveWorldContext context = { &people, &map, &sliding, &mapState, &state, &link, &send,
+                                 &connection, &action, &apocalypse, &remap, &sound, &hooks,
+                                 &homeMarkers, &leadership, &playerState, &speech, &notices,
+                                 PlayerStateHooks(), WorldNoticeHooks(),
                                  &showBugMessage, &mapPullMode };
     link.openServerSocket("127.0.0.1", 1);
     link.setWaitForFrameMessages(switches & 1);

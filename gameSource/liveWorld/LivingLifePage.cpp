@@ -161,6 +161,23 @@ LivingLifePage::LivingLifePage(WorldSocket *inSocket, LiveWorldSound *inSound)
     mContext.remap = &mRemap;
     mContext.sound = mSound;
     mContext.page = this;
+    mContext.homeMarkers = &mHomeMarkers;
+    mContext.leadership = &mLeadership;
+    mContext.playerState = &mPlayerState;
+    mContext.speech = &mSpeech;
+    mContext.notices = &mNotices;
+    mContext.playerStateHooks.playPendingReceivedMessages = [this](LiveObject *inPerson) {
+        mContext.playPendingReceivedMessages(inPerson);
+    };
+    mContext.playerStateHooks.setNewCraving = [this](int inFoodID, int inYumBonus) {
+        mSheets.setNewCraving(inFoodID, inYumBonus);
+    };
+    mContext.noticeHooks.displayGlobalMessage = [this](const char *inMessage) {
+        mSheets.displayGlobalMessage(inMessage, game_getCurrentTime());
+    };
+    mContext.noticeHooks.setViewCenter = [](double inX, double inY) {
+        setViewCenterPosition((float)inX, (float)inY);
+    };
     mContext.showBugMessage = &mShowBugMessage;
     mContext.mapPullMode = &mMapPullMode;
 }
@@ -198,6 +215,7 @@ void LivingLifePage::makeActiveFresh() {
     // arrival.
     mState.makeActive(true, &mPeople, &mMap, &mSliding);
     mSheets.hideAll();
+    resetMessageUnits();
 
     setViewCenterPosition(0, 0);
     getGameState()->lastViewCenter.x = 0;
@@ -206,6 +224,20 @@ void LivingLifePage::makeActiveFresh() {
 
     delete [] mAction.nextActionMessageToSend;
     mAction = PendingActionState();
+}
+
+// What the world messages built up in the last life goes; the home markers of that life stay
+// as the old markers.
+void LivingLifePage::resetMessageUnits() {
+    mHomeMarkers.homelands.clear();
+    mHomeMarkers.oldHomePosStack.deleteAll();
+    mHomeMarkers.oldHomePosStack.push_back_other(&mHomeMarkers.homePosStack);
+    mHomeMarkers.homePosStack.deleteAll();
+    mLeadership.mOwnerInfo.clear();
+    mLeadership.ownerRequestPos.deleteAll();
+    mSpeech.locationSpeech.clear();
+    mNotices = WorldNotices();
+    mPlayerState = PlayerState();
 }
 
 void LivingLifePage::runTutorial(int inNumber) {

@@ -94,6 +94,7 @@ class LivingLifePage : public LiveWorldPage, private LiveWorldPageHooks {
         void makeActiveFresh();
         WaitingInputs readWaitingInputs();
         void drawWorldLayers();
+        void resetMessageUnits();
 
         std::unique_ptr<WorldSocket> mOwnSocket;
         std::unique_ptr<LiveWorldSound> mOwnSound;
@@ -113,6 +114,12 @@ class LivingLifePage : public LiveWorldPage, private LiveWorldPageHooks {
         PendingActionState mAction;
         ApocalypseState mApocalypse;
         SpriteRemap mRemap;
+        // The units the world messages update.
+        HomeMarkers mHomeMarkers;
+        Leadership mLeadership;
+        PlayerState mPlayerState;
+        SpeechMessages mSpeech;
+        WorldNotices mNotices;
         int mShowBugMessage;
         bool mMapPullMode;
 

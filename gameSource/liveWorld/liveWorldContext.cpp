@@ -7,6 +7,14 @@ bool LiveWorldContext::applyReceiveOffset(int *ioX, int *ioY) const {
                                 map->mMapGlobalOffset.y, ioX, ioY);
 }
 
+ReceiveOffset LiveWorldContext::receiveOffset() const {
+    MapWindow *window = map;
+    return [window](int *ioX, int *ioY) {
+        return ::applyReceiveOffset(window->mMapGlobalOffsetSet, window->mMapGlobalOffset.x,
+                                    window->mMapGlobalOffset.y, ioX, ioY);
+    };
+}
+
 int LiveWorldContext::sendX(int inX) const {
     return sendCoordinate(map->mMapGlobalOffsetSet, map->mMapGlobalOffset.x, inX);
 }

@@ -7,7 +7,12 @@
 #include "gameSource/liveWorld/liveWorldSound.h"
 #include "gameSource/liveWorld/map/mapWindow.h"
 #include "gameSource/liveWorld/map/slidingObjects.h"
+#include "gameSource/liveWorld/messages/homeMarkers.h"
+#include "gameSource/liveWorld/messages/leadership.h"
 #include "gameSource/liveWorld/messages/mapMessageState.h"
+#include "gameSource/liveWorld/messages/playerState.h"
+#include "gameSource/liveWorld/messages/speechMessages.h"
+#include "gameSource/liveWorld/messages/worldNotices.h"
 #include "gameSource/liveWorld/pageState.h"
 #include "gameSource/liveWorld/people/gameObjects.h"
 
@@ -48,6 +53,14 @@ struct LiveWorldContext {
     SpriteRemap *remap;
     LiveWorldSound *sound;
     LiveWorldPageHooks *page;
+    HomeMarkers *homeMarkers;
+    Leadership *leadership;
+    PlayerState *playerState;
+    SpeechMessages *speech;
+    WorldNotices *notices;
+    // What the state handlers and the notices ask of the page.
+    PlayerStateHooks playerStateHooks;
+    WorldNoticeHooks noticeHooks;
     // The bug notice the renderer shows (0 none, 1 to 3 by what the player should send).
     int *showBugMessage;
     // While on, every message but a map chunk is ignored (the map is being pulled whole).
@@ -56,6 +69,8 @@ struct LiveWorldContext {
     // Server cells to client cells by the map window's global offset, in place. False (the
     // cell unchanged) for a cell 2^29 or more from the offset: the line is refused.
     bool applyReceiveOffset(int *ioX, int *ioY) const;
+    // The same, for the handlers that take the offset as a function.
+    ReceiveOffset receiveOffset() const;
 
     // A client cell's coordinate as the server knows it (clamped to the range of int).
     int sendX(int inX) const;

@@ -1,5 +1,7 @@
 #include "gameSource/liveWorld/liveWorldSound.h"
 
+#include <math.h>
+
 #include "brassLoom/sound/soundMixer.h"
 #include "gameSource/appFlow/gameState.h"
 #include "gameSource/content/soundBank.h"
@@ -37,4 +39,37 @@ void ShellLiveWorldSound::playSoundAtCell(SoundUsage inUsage, doublePair inCell)
     doublePair center = getGameState()->lastViewCenter;
     doublePair vector = {inCell.x - center.x / 128, inCell.y - center.y / 128};
     playSound(inUsage, vector);
+}
+
+void ShellLiveWorldSound::playSoundTowardCell(SoundUsage inUsage, doublePair inCell,
+                                              double inDistance) {
+    if (inUsage.numSubSounds <= 0) {
+        return;
+    }
+    doublePair center = getGameState()->lastViewCenter;
+    doublePair vector = {inCell.x - center.x / 128, inCell.y - center.y / 128};
+    double length = sqrt(vector.x * vector.x + vector.y * vector.y);
+    if (length > 0) {
+        vector.x *= inDistance / length;
+        vector.y *= inDistance / length;
+    }
+    playSound(inUsage, vector);
+}
+
+void ShellLiveWorldSound::playCurseChime(doublePair inCell, double inVolume) {
+    (void)inCell;
+    (void)inVolume;
+}
+
+void ShellLiveWorldSound::playHungerSound() {}
+
+double ShellLiveWorldSound::getMusicLoudnessSetting() {
+    return getGameState()->musicLoudness;
+}
+
+void ShellLiveWorldSound::addOffScreenSound(doublePair inWorldPos, const char *inDescription,
+                                            double inFadeSeconds) {
+    (void)inWorldPos;
+    (void)inDescription;
+    (void)inFadeSeconds;
 }

@@ -21,9 +21,22 @@ class LiveWorldSound {
         virtual void resumePlayingSoundSprites() = 0;
         // The loudness the music moves to, 0 to 1; at once with inForce.
         virtual void setMusicLoudness(double inLoudness, bool inForce) = 0;
-        // An object's sound heard from a map cell (client cells). A usage without sub-sounds
-        // plays nothing.
+        // An object's sound heard from a map cell (client cells, fractions allowed). A usage
+        // without sub-sounds plays nothing.
         virtual void playSoundAtCell(SoundUsage inUsage, doublePair inCell) = 0;
+        // Plays the usage from the direction of the cell, at inDistance cells from the camera.
+        virtual void playSoundTowardCell(SoundUsage inUsage, doublePair inCell,
+                                         double inDistance) = 0;
+        // The curse chime at the cell, when it is loaded.
+        virtual void playCurseChime(doublePair inCell, double inVolume) = 0;
+        // The hunger sound once at full loudness, centred.
+        virtual void playHungerSound() = 0;
+        // The music loudness setting the music goes back to, 0 to 1.
+        virtual double getMusicLoudnessSetting() = 0;
+        // A marker of a sound heard off screen at a world position (cell x 128), fading over
+        // inFadeSeconds, named by the object's description.
+        virtual void addOffScreenSound(doublePair inWorldPos, const char *inDescription,
+                                       double inFadeSeconds) = 0;
 };
 
 // The real music player and mixer.
@@ -36,6 +49,15 @@ class ShellLiveWorldSound : public LiveWorldSound {
         void resumePlayingSoundSprites() override;
         void setMusicLoudness(double inLoudness, bool inForce) override;
         void playSoundAtCell(SoundUsage inUsage, doublePair inCell) override;
+        void playSoundTowardCell(SoundUsage inUsage, doublePair inCell,
+                                 double inDistance) override;
+        // The chime, the hunger sound and the off-screen markers belong to the page's sound
+        // and drawing resources; until those are loaded here they play and show nothing.
+        void playCurseChime(doublePair inCell, double inVolume) override;
+        void playHungerSound() override;
+        double getMusicLoudnessSetting() override;
+        void addOffScreenSound(doublePair inWorldPos, const char *inDescription,
+                               double inFadeSeconds) override;
 };
 
 #endif

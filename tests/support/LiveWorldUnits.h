@@ -35,6 +35,11 @@ struct LiveWorldUnits {
     SpriteRemap remap;
     RecordingLiveWorldSound sound;
     QuietPageHooks hooks;
+    HomeMarkers homeMarkers;
+    Leadership leadership;
+    PlayerState playerState;
+    SpeechMessages speech;
+    WorldNotices notices;
     int showBugMessage = 0;
     bool mapPullMode = false;
     LiveWorldContext context;
@@ -53,6 +58,11 @@ struct LiveWorldUnits {
         context.remap = &remap;
         context.sound = &sound;
         context.page = &hooks;
+        context.homeMarkers = &homeMarkers;
+        context.leadership = &leadership;
+        context.playerState = &playerState;
+        context.speech = &speech;
+        context.notices = &notices;
         context.showBugMessage = &showBugMessage;
         context.mapPullMode = &mapPullMode;
         link.openServerSocket("127.0.0.1", 1);

@@ -40,6 +40,26 @@ class RecordingLiveWorldSound : public LiveWorldSound {
             }
         }
 
+        void playSoundTowardCell(SoundUsage inUsage, doublePair inCell,
+                                 double inDistance) override {
+            if (inUsage.numSubSounds > 0) {
+                note("playSoundToward %d %.0f %.0f %.0f", inUsage.ids[0], inCell.x, inCell.y,
+                     inDistance);
+            }
+        }
+        void playCurseChime(doublePair inCell, double inVolume) override {
+            note("playCurseChime %.0f %.0f %.2f", inCell.x, inCell.y, inVolume);
+        }
+        void playHungerSound() override { calls.push_back("playHungerSound"); }
+        double getMusicLoudnessSetting() override { return musicLoudnessSetting; }
+        void addOffScreenSound(doublePair inWorldPos, const char *inDescription,
+                               double inFadeSeconds) override {
+            note("addOffScreenSound %.0f %.0f %s %.0f", inWorldPos.x, inWorldPos.y,
+                 inDescription, inFadeSeconds);
+        }
+
+        double musicLoudnessSetting = 0.75;
+
     private:
         template <class... Args>
         void note(const char *inFormat, Args... inArgs) {

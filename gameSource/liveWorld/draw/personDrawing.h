@@ -19,7 +19,7 @@ struct PersonDrawContext {
     // Badges by leadership and the exile mark (mFullXObjectID).
     PageState *state;
     // The landing sound of a person put down.
-    CellSoundPlayer *sound;
+    LiveWorldSound *sound;
     // The cell of the player's own pending action.
     int playerActionTargetX;
     int playerActionTargetY;

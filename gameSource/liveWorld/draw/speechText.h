@@ -7,6 +7,7 @@
 #include "brassLoom/util/SimpleVector.h"
 #include "gameSource/content/SoundUsage.h"
 #include "gameSource/content/animationRecord.h"
+#include "gameSource/liveWorld/liveWorldSound.h"
 #include "gameSource/liveWorld/map/mapWindow.h"
 #include "gameSource/liveWorld/people/gameObjects.h"
 
@@ -14,14 +15,6 @@
 // the edge of the view where an important sound was heard outside it. Positions are world
 // pixels unless said; draw-state calls go through drawStateSeam.h; speech uses the application
 // state's handwriting font. Main thread only.
-
-// Plays an object's sound heard from a map cell (client cells, fractions allowed). A usage
-// without sub-sounds plays nothing. The page's sound seam implements it.
-class CellSoundPlayer {
-    public:
-        virtual ~CellSoundPlayer() {}
-        virtual void playSoundAtCell(SoundUsage inUsage, doublePair inCell) = 0;
-};
 
 // The vector in cells from the view centre inViewCenter (world pixels) to a cell: the position
 // of every positional sound.
@@ -100,7 +93,7 @@ class OffScreenSounds {
 
 // What the animation sounds need.
 struct AnimSoundContext {
-    CellSoundPlayer *sound;
+    LiveWorldSound *sound;
     // Floors for footsteps.
     MapWindow *map;
     OffScreenSounds *offScreen;

@@ -222,7 +222,7 @@ int HomeMarkers::getHomeDir(doublePair inCurrentPlayerPos, double *outTileDistan
 }
 
 void HomeMarkers::handleMonumentCall(const char *inMessage, GameObjects *inPeople,
-                                     const ReceiveOffset &inOffset, MessageSounds *inSounds) {
+                                     const ReceiveOffset &inOffset, LiveWorldSound *inSounds) {
     WireScanner scan(inMessage);
     int x, y, monumentID;
     if (!(scan.literal("MN\n") && scan.readInt(&x, INT_MIN, INT_MAX) &&

@@ -7,7 +7,8 @@
 #include "brassLoom/math/GridPos.h"
 #include "brassLoom/math/doublePair.h"
 #include "brassLoom/util/SimpleVector.h"
-#include "gameSource/liveWorld/messages/messageSounds.h"
+#include "gameSource/liveWorld/liveWorldSound.h"
+#include "gameSource/liveWorld/messages/receiveOffset.h"
 #include "gameSource/liveWorld/people/gameObjects.h"
 
 // One home marker.
@@ -81,7 +82,7 @@ class HomeMarkers {
         // "MN x y monumentID": a monument more than 32 cells from the player becomes the ancient
         // marker, and an existing monument object's creation sound plays from its direction.
         void handleMonumentCall(const char *inMessage, GameObjects *inPeople,
-                                const ReceiveOffset &inOffset, MessageSounds *inSounds);
+                                const ReceiveOffset &inOffset, LiveWorldSound *inSounds);
         // "HL x y name": names (or, for "0", un-names) the homeland at the cell, adding it when
         // unknown.
         void handleHomeland(const char *inMessage, const ReceiveOffset &inOffset);

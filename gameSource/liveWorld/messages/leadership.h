@@ -6,7 +6,7 @@
 
 #include "brassLoom/math/GridPos.h"
 #include "brassLoom/util/SimpleVector.h"
-#include "gameSource/liveWorld/messages/messageSounds.h"
+#include "gameSource/liveWorld/messages/receiveOffset.h"
 #include "gameSource/liveWorld/people/gameObjects.h"
 
 // The owners of one property cell.

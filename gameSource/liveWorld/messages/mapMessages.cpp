@@ -200,11 +200,8 @@ void applyChunkText(MapWindow *ioMap, const unsigned char *inText, int inLength,
     }
 }
 
-// Home locations arrive with the home markers; until then the marker is only reported.
-void addHomeLocationStandIn(int inX, int inY) { (void)inX; (void)inY; }
-void removeHomeLocationStandIn(int inX, int inY) { (void)inX; (void)inY; }
-
-void findStartingHomeMarker(MapWindow *ioMap, int inCenterX, int inCenterY) {
+void findStartingHomeMarker(MapWindow *ioMap, HomeMarkers *ioMarkers, int inCenterX,
+                            int inCenterY) {
     printf("Map center = %d,%d\n", inCenterX, inCenterY);
     int64_t bestDistance = -1;
     int bestX = 0;
@@ -231,7 +228,7 @@ void findStartingHomeMarker(MapWindow *ioMap, int inCenterX, int inCenterY) {
     }
     if (bestDistance >= 0) {
         printf("Found starting home marker at %d,%d\n", bestX, bestY);
-        addHomeLocationStandIn(bestX, bestY);
+        ioMarkers->addHomeLocation(bestX, bestY);
     }
 }
 
@@ -513,10 +510,10 @@ void applyMapChangeLine(const LiveWorldContext &inContext, const MapChangeLine &
         ObjectRecord *n = newID >= 1 ? getObject(newID) : NULL;
         ObjectRecord *o = old >= 1 ? getObject(old) : NULL;
         if (n != NULL && n->homeMarker) {
-            addHomeLocationStandIn(x, y);
+            inContext.homeMarkers->addHomeLocation(x, y);
         }
         else if (o != NULL && o->homeMarker) {
-            removeHomeLocationStandIn(x, y);
+            inContext.homeMarkers->removeHomeLocation(x, y);
         }
     }
     if (old != newID && newID != 0 && responsible < 0) {
@@ -679,7 +676,7 @@ void handleMapChunk(const LiveWorldContext &inContext, const char *inMessage) {
     delete [] text;
     int *firstBits = &inContext.state->mFirstServerMessagesReceived;
     if ((*firstBits & 1) == 0) {
-        findStartingHomeMarker(map, h.x + h.sizeX / 2, h.y + h.sizeY / 2);
+        findStartingHomeMarker(map, inContext.homeMarkers, h.x + h.sizeX / 2, h.y + h.sizeY / 2);
     }
     *firstBits |= 1;
 }

@@ -4,7 +4,9 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "brassLoom/game/gameView.h"
 #include "gameSource/liveWorld/messages/heldMessages.h"
+#include "gameSource/liveWorld/messages/lineage.h"
 #include "gameSource/liveWorld/messages/mapMessages.h"
 #include "gameSource/liveWorld/messages/playerMove.h"
 #include "gameSource/liveWorld/messages/playerUpdate.h"
@@ -35,6 +37,149 @@ bool handleConnectionMessage(const LiveWorldContext &inContext, messageType inTy
     }
     *outEndStep = effects.endStep;
     return handled;
+}
+
+// The people's state: dying, healing, posses, leaving the view, wiggles, turns, cravings,
+// heat and food.
+bool handlePersonStateMessage(const LiveWorldContext &inContext, messageType inType,
+                              const char *inMessage) {
+    PlayerState *state = inContext.playerState;
+    GameObjects *people = inContext.people;
+    switch (inType) {
+        case DYING:
+            state->handleDying(inMessage, people);
+            return true;
+        case HEALED:
+            state->handleHealed(inMessage, people, inContext.sound);
+            return true;
+        case POSSE_JOIN:
+            state->handlePosseJoin(inMessage, people);
+            return true;
+        case PLAYER_OUT_OF_RANGE:
+            state->handleOutOfRange(inMessage, people, inContext.playerStateHooks);
+            return true;
+        case BABY_WIGGLE:
+            state->handleBabyWiggle(inMessage, people, inContext.playerStateHooks);
+            return true;
+        case FLIP:
+            state->handleFlip(inMessage, people);
+            return true;
+        case CRAVING:
+            state->handleCraving(inMessage, inContext.playerStateHooks);
+            return true;
+        case HEAT_CHANGE:
+            state->handleHeat(inMessage, people);
+            return true;
+        case FOOD_CHANGE:
+            state->handleFood(inMessage, people, inContext.sound);
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Speech, family lines, names and curses, homes and homelands, following and ownership.
+bool handlePeopleMessage(const LiveWorldContext &inContext, messageType inType,
+                         const char *inMessage) {
+    GameObjects *people = inContext.people;
+    double now = game_getCurrentTime();
+    switch (inType) {
+        case PLAYER_SAYS:
+            inContext.speech->handleSpeech(inMessage, people, now, inContext.receiveOffset(),
+                                           inContext.homeMarkers, inContext.sound);
+            return true;
+        case LOCATION_SAYS:
+            inContext.speech->handleLocationSpeech(inMessage, now, inContext.receiveOffset());
+            return true;
+        case PLAYER_EMOT:
+            inContext.speech->handleEmotion(inMessage, people, now,
+                                            inContext.state->emotDuration,
+                                            inContext.sound);
+            return true;
+        case LINEAGE:
+            handleLineageMessage(inMessage, people);
+            return true;
+        case NAMES:
+            handleNameMessage(inMessage, people);
+            return true;
+        case CURSED:
+            handleCurseMessage(inMessage, people, now);
+            return true;
+        case CURSE_TOKEN_CHANGE:
+            handleCurseTokenMessage(inMessage, people);
+            return true;
+        case CURSE_SCORE:
+            handleCurseScoreMessage(inMessage, people);
+            return true;
+        case HOMELAND:
+            inContext.homeMarkers->handleHomeland(inMessage, inContext.receiveOffset());
+            return true;
+        case MONUMENT_CALL:
+            inContext.homeMarkers->handleMonumentCall(inMessage, people,
+                                                      inContext.receiveOffset(),
+                                                      inContext.sound);
+            return true;
+        case FOLLOWING:
+            inContext.leadership->handleFollowing(inMessage, people);
+            return true;
+        case EXILED:
+            inContext.leadership->handleExiled(inMessage, people);
+            return true;
+        case OWNER:
+            inContext.leadership->handleOwners(inMessage, inContext.receiveOffset());
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Announcements, war, tools, the apocalypse, graves, the view-mode camera and photos.
+bool handleNoticeMessage(const LiveWorldContext &inContext, messageType inType,
+                         const char *inMessage) {
+    WorldNotices *notices = inContext.notices;
+    GameObjects *people = inContext.people;
+    double now = game_getCurrentTime();
+    switch (inType) {
+        case GLOBAL_MESSAGE:
+            notices->handleGlobalMessage(inMessage, inContext.state->mTutorialNumber,
+                                         inContext.noticeHooks);
+            return true;
+        case WAR_REPORT:
+            notices->handleWarReport(inMessage, people);
+            return true;
+        case LEARNED_TOOL_REPORT:
+            notices->handleLearnedTools(inMessage);
+            return true;
+        case TOOL_EXPERTS:
+            notices->handleToolExperts(inMessage, people, now);
+            return true;
+        case TOOL_SLOTS:
+            notices->handleToolSlots(inMessage);
+            return true;
+        case APOCALYPSE:
+            notices->handleApocalypse();
+            return true;
+        case APOCALYPSE_DONE:
+            notices->handleApocalypseDone(people, inContext.homeMarkers);
+            return true;
+        case GRAVE:
+            notices->handleGrave(inMessage, people, now, inContext.receiveOffset());
+            return true;
+        case GRAVE_MOVE:
+            notices->handleGraveMoved(inMessage, inContext.receiveOffset());
+            return true;
+        case GRAVE_OLD:
+            notices->handleGraveOld(inMessage, people, now, inContext.receiveOffset());
+            return true;
+        case VOG_UPDATE:
+            notices->handleViewUpdate(inMessage, *inContext.map, inContext.noticeHooks);
+            return true;
+        case PHOTO_SIGNATURE:
+            notices->handlePhotoSignature(inMessage);
+            return true;
+        default:
+            return false;
+    }
 }
 
 }  // namespace
@@ -80,6 +225,10 @@ bool dispatchServerMessages(const LiveWorldContext &inContext) {
                 handlePlayerMove(inContext, message);
                 break;
             default:
+                if (!handlePersonStateMessage(inContext, type, message) &&
+                    !handlePeopleMessage(inContext, type, message)) {
+                    handleNoticeMessage(inContext, type, message);
+                }
                 break;
         }
     }

@@ -9,8 +9,8 @@
 // unknown while the map is being pulled) and given to the handler of its kind. The greeting
 // and the answers to the log-in (SHUTDOWN, FORCED_SHUTDOWN, SERVER_FULL, SEQUENCE_NUMBER,
 // ACCEPTED, REJECTED, NO_LIFE_TOKENS) end the page's step after they are handled: the function
-// then returns false. Otherwise it returns true once the messages run out. Kinds without a
-// handler yet are ignored.
+// then returns false. Otherwise it returns true once the messages run out. Every other kind
+// goes to the unit of the context that owns its state; UNKNOWN is ignored.
 bool dispatchServerMessages(const LiveWorldContext &inContext);
 
 #endif

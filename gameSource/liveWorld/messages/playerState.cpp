@@ -83,7 +83,7 @@ void PlayerState::handleDying(const char *inMessage, GameObjects *ioPeople) {
 }
 
 void PlayerState::handleHealed(const char *inMessage, GameObjects *ioPeople,
-                               MessageSounds *inSounds) {
+                               LiveWorldSound *inSounds) {
     for (const std::string &line : getBodyLines(inMessage)) {
         int id;
         LiveObject *p = readID(line, &id) ? ioPeople->getGameObject(id) : NULL;
@@ -95,7 +95,7 @@ void PlayerState::handleHealed(const char *inMessage, GameObjects *ioPeople,
         ObjectRecord *held = p->holdingID > 0 ? getObject(p->holdingID, true) : NULL;
         if (held != NULL && held->decaySound.numSubSounds > 0 && inSounds != NULL) {
             doublePair cell = {(double)(int)p->currentPos.x, (double)(int)p->currentPos.y};
-            inSounds->playSoundAtCell(held->decaySound, cell, 1.0);
+            inSounds->playSoundAtCell(held->decaySound, cell);
         }
     }
 }
@@ -286,7 +286,7 @@ char *lastAteNote(int inLastAteID) {
 }  // namespace
 
 void PlayerState::handleFood(const char *inMessage, GameObjects *ioPeople,
-                             MessageSounds *inSounds) {
+                             LiveWorldSound *inSounds) {
     LiveObject *ours = ioPeople->getOurLiveObject();
     if (ours == NULL) {
         return;
@@ -358,12 +358,12 @@ void PlayerState::handleFood(const char *inMessage, GameObjects *ioPeople,
         return;
     }
     if (w.music == hungerMusicSilenced) {
-        inSounds->setMusicLoudness(0);
+        inSounds->setMusicLoudness(0, false);
     }
     if (w.playHungerSound) {
         inSounds->playHungerSound();
     }
     if (w.music == hungerMusicRestored) {
-        inSounds->setMusicLoudness(inSounds->getMusicLoudnessSetting());
+        inSounds->setMusicLoudness(inSounds->getMusicLoudnessSetting(), false);
     }
 }

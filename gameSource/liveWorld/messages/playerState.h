@@ -7,7 +7,8 @@
 
 #include "brassLoom/math/doublePair.h"
 #include "gameSource/content/animationRecord.h"
-#include "gameSource/liveWorld/messages/messageSounds.h"
+#include "gameSource/liveWorld/liveWorldSound.h"
+#include "gameSource/liveWorld/messages/receiveOffset.h"
 #include "gameSource/liveWorld/people/gameObjects.h"
 
 // What the hunger warnings do to the status panel and the music after a food change.
@@ -47,7 +48,7 @@ class PlayerState {
     public:
         void handleDying(const char *inMessage, GameObjects *ioPeople);
         // Healed people's held objects sound their decay.
-        void handleHealed(const char *inMessage, GameObjects *ioPeople, MessageSounds *inSounds);
+        void handleHealed(const char *inMessage, GameObjects *ioPeople, LiveWorldSound *inSounds);
         void handlePosseJoin(const char *inMessage, GameObjects *ioPeople);
         void handleOutOfRange(const char *inMessage, GameObjects *ioPeople,
                               const PlayerStateHooks &inHooks);
@@ -58,7 +59,7 @@ class PlayerState {
         void handleHeat(const char *inMessage, GameObjects *ioPeople);
         // "FX": the yum notes change at once; the rest waits behind a responsible person's held
         // messages (a copy is parked there) or takes effect now, at the player's current age.
-        void handleFood(const char *inMessage, GameObjects *ioPeople, MessageSounds *inSounds);
+        void handleFood(const char *inMessage, GameObjects *ioPeople, LiveWorldSound *inSounds);
 
         int mYumBonus = 0;
         int mYumMultiplier = 0;

@@ -106,6 +106,8 @@ void handleLeavingPerson(const LiveWorldContext &inContext, int inID) {
     }
     inContext.playPendingReceivedMessagesRegardingOthers(people->getGameObject(inID));
     people->removeGameObject(inID);
+    // Whoever followed the leaver now leads a shorter chain.
+    inContext.leadership->updateLeadership(people);
 }
 
 void fillNewPerson(LiveObject *ioObj, const PersonUpdateLine &inLine) {

@@ -147,7 +147,7 @@ void SpeechMessages::handleOwnMapNote(LiveObject *ioOurs, GameObjects *ioPeople,
 
 void SpeechMessages::handleSpeech(const char *inMessage, GameObjects *ioPeople, double inNow,
                                   const ReceiveOffset &inOffset, HomeMarkers *ioMarkers,
-                                  MessageSounds *inSounds) {
+                                  LiveWorldSound *inSounds) {
     for (const std::string &line : getBodyLines(inMessage)) {
         WireScanner scan(line.c_str());
         int id = -1, curse = 0;
@@ -236,7 +236,7 @@ void SpeechMessages::handleLocationSpeech(const char *inMessage, double inNow,
 namespace {
 
 void soundEmotion(Emotion *inEmot, LiveObject *inPerson, bool inIsOurs,
-                  MessageSounds *inSounds) {
+                  LiveWorldSound *inSounds) {
     if (inSounds == NULL || inPerson->outOfRange) {
         return;
     }
@@ -246,7 +246,7 @@ void soundEmotion(Emotion *inEmot, LiveObject *inPerson, bool inIsOurs,
             continue;
         }
         doublePair cell = cellOf(inPerson);
-        inSounds->playSoundAtCell(o->creationSound, cell, 1.0);
+        inSounds->playSoundAtCell(o->creationSound, cell);
         if (!inIsOurs && strstr(o->description, "offScreenSound") != NULL) {
             inSounds->addOffScreenSound(mult(cell, 128), o->description, 4);
         }
@@ -257,7 +257,7 @@ void soundEmotion(Emotion *inEmot, LiveObject *inPerson, bool inIsOurs,
 }  // namespace
 
 void SpeechMessages::handleEmotion(const char *inMessage, GameObjects *ioPeople, double inNow,
-                                   double inEmotDuration, MessageSounds *inSounds) {
+                                   double inEmotDuration, LiveWorldSound *inSounds) {
     for (const std::string &line : getBodyLines(inMessage)) {
         WireScanner scan(line.c_str());
         int id, index, ttl = 0;

@@ -6,7 +6,8 @@
 
 #include "brassLoom/math/doublePair.h"
 #include "gameSource/liveWorld/messages/homeMarkers.h"
-#include "gameSource/liveWorld/messages/messageSounds.h"
+#include "gameSource/liveWorld/liveWorldSound.h"
+#include "gameSource/liveWorld/messages/receiveOffset.h"
 #include "gameSource/liveWorld/people/gameObjects.h"
 
 // A text left at a map cell.
@@ -40,14 +41,14 @@ class SpeechMessages {
         // chime; the player's own " *map" notes point a temporary home marker.
         void handleSpeech(const char *inMessage, GameObjects *ioPeople, double inNow,
                           const ReceiveOffset &inOffset, HomeMarkers *ioMarkers,
-                          MessageSounds *inSounds);
+                          LiveWorldSound *inSounds);
         // "LS": one text per place.
         void handleLocationSpeech(const char *inMessage, double inNow,
                                   const ReceiveOffset &inOffset);
         // "PE": an emotion for a while (inEmotDuration by default), or permanent for a time to
         // live below 0 (-2 silent).
         void handleEmotion(const char *inMessage, GameObjects *ioPeople, double inNow,
-                           double inEmotDuration, MessageSounds *inSounds);
+                           double inEmotDuration, LiveWorldSound *inSounds);
 
         std::vector<LocationSpeech> locationSpeech;
 

@@ -10,7 +10,7 @@
 #include "brassLoom/util/SimpleVector.h"
 #include "gameSource/liveWorld/map/mapWindow.h"
 #include "gameSource/liveWorld/messages/homeMarkers.h"
-#include "gameSource/liveWorld/messages/messageSounds.h"
+#include "gameSource/liveWorld/messages/receiveOffset.h"
 #include "gameSource/liveWorld/people/gameObjects.h"
 
 // A grave the player may point at.

@@ -378,3 +378,48 @@ TEST_F(LivingLifePageTest, EachAnswerRaisesItsSignalOverARealConnection) {
     getGameState()->dataVersionNumber = 0;
     getGameState()->usingCustomServer = false;
 }
+
+TEST_F(LivingLifePageTest, WorldMessagesReachTheirUnitsAndANewLifeForgetsThem) {
+    LivingLifePage page(&mPipe, &mSound);
+    logIn(&page);
+    arrive(&page);
+    const LiveWorldContext &c = page.getContext();
+    PersonLine other;
+    other.id = 13;
+    other.xd = 6;
+    other.yd = -3;
+    mPipe.toClient(buildPlayerUpdate({ other }) + "FM#");
+    run(&page, 0.1);
+    ASSERT_EQ(c.people->size(), 2);
+
+    mPipe.toClient("NM\n12 EVE SMITH\n#HL\n5 -3 SMITH\n#FW\n13 12 0\n#HX\n0.25 0.5 0.1\n#");
+    // Nothing of a frame is handled before its end.
+    run(&page, 0.1);
+    EXPECT_EQ(c.people->getLiveObject(12)->name, nullptr);
+    mPipe.toClient("FM#");
+    run(&page, 0.1);
+    EXPECT_STREQ(c.people->getLiveObject(12)->name.get(), "EVE SMITH");
+    EXPECT_EQ(c.people->getLiveObject(13)->followingID, 12);
+    EXPECT_EQ(c.people->getLiveObject(12)->leadershipLevel, 1);
+    EXPECT_FLOAT_EQ(c.people->getLiveObject(12)->heat, 0.25f);
+    int x = 5;
+    int y = -3;
+    ASSERT_TRUE(c.applyReceiveOffset(&x, &y));
+    Homeland *home = c.homeMarkers->getHomeland(x, y);
+    ASSERT_NE(home, nullptr);
+    EXPECT_STREQ(home->familyName.get(), "SMITH");
+
+    // The follower leaves: the player leads nobody.
+    mPipe.toClient("PU\n13 X X\n#FM#");
+    run(&page, 0.1);
+    EXPECT_EQ(c.people->getLiveObject(13), nullptr);
+    EXPECT_EQ(c.people->getLiveObject(12)->leadershipLevel, 0);
+
+    // A new life: homelands go, the home markers of the last life become the old ones.
+    c.homeMarkers->addHomeLocation(x, y);
+    page.base_makeActive(true);
+    EXPECT_TRUE(c.homeMarkers->homelands.empty());
+    EXPECT_EQ(c.homeMarkers->homePosStack.size(), 0);
+    ASSERT_EQ(c.homeMarkers->oldHomePosStack.size(), 1);
+    EXPECT_EQ(c.homeMarkers->oldHomePosStack.getElementDirect(0).pos.x, x);
+}

@@ -12,13 +12,14 @@
 #include "gameSource/content/spriteBank.h"
 #include "tests/support/DrawCallRecorder.h"
 #include "tests/support/GLTestWindow.h"
+#include "tests/support/RecordingLiveWorldSound.h"
 #include "tests/support/HandMadeObject.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestSpriteFolder.h"
 
 namespace {
 
-class RecordingCellSound : public CellSoundPlayer {
+class RecordingCellSound : public RecordingLiveWorldSound {
     public:
         std::vector<doublePair> cells;
         void playSoundAtCell(SoundUsage inUsage, doublePair inCell) override {

@@ -18,12 +18,13 @@
 #include "tests/support/DrawCallRecorder.h"
 #include "tests/support/FakeGameClock.h"
 #include "tests/support/GLTestWindow.h"
+#include "tests/support/RecordingLiveWorldSound.h"
 #include "tests/support/HandMadeObject.h"
 #include "tests/support/TempDir.h"
 
 namespace {
 
-class RecordingCellSound : public CellSoundPlayer {
+class RecordingCellSound : public RecordingLiveWorldSound {
     public:
         std::vector<int> ids;
         void playSoundAtCell(SoundUsage inUsage, doublePair inCell) override {

@@ -58,6 +58,11 @@ class MessagesTest : public testing::Test {
         SpriteRemap mRemap;
         RecordingLiveWorldSound mSound;
         RecordingPageHooks mHooks;
+        HomeMarkers mHomeMarkers;
+        Leadership mLeadership;
+        PlayerState mPlayerState;
+        SpeechMessages mSpeech;
+        WorldNotices mNotices;
         int mShowBugMessage = 0;
         bool mMapPullMode = false;
         LiveWorldContext mContext;
@@ -77,6 +82,11 @@ class MessagesTest : public testing::Test {
             mContext.remap = &mRemap;
             mContext.sound = &mSound;
             mContext.page = &mHooks;
+            mContext.homeMarkers = &mHomeMarkers;
+            mContext.leadership = &mLeadership;
+            mContext.playerState = &mPlayerState;
+            mContext.speech = &mSpeech;
+            mContext.notices = &mNotices;
             mContext.showBugMessage = &mShowBugMessage;
             mContext.mapPullMode = &mMapPullMode;
         }

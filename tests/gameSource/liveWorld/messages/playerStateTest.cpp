@@ -111,7 +111,7 @@ TEST_F(StateMessages, DyingHealingChasingAndLeaving) {
     EXPECT_FALSE(person(3)->dying);
     EXPECT_FALSE(person(3)->sick);
     ASSERT_EQ(mSounds.calls.size(), 1u);
-    EXPECT_EQ(mSounds.calls[0], "at 4,-2 vol 1 sound 9");
+    EXPECT_EQ(mSounds.calls[0], "at 4,-2 sound 9");
 
     mState.handlePosseJoin("PJ\n2 1", &mPeople);
     EXPECT_TRUE(person(2)->chasingUs);

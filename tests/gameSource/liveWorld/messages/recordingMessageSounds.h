@@ -6,13 +6,19 @@
 #include <string>
 #include <vector>
 
-#include "gameSource/liveWorld/messages/messageSounds.h"
+#include "gameSource/liveWorld/liveWorldSound.h"
 
-// Keeps each call as a line of text; the music loudness is a plain value.
-class RecordingMessageSounds : public MessageSounds {
+// Keeps each sound effect as a line of text; the music loudness is a plain value, and the
+// music and mixer calls the handlers never make are dropped.
+class RecordingMessageSounds : public LiveWorldSound {
     public:
-        void playSoundAtCell(SoundUsage inSound, doublePair inCell, double inVolume) override {
-            record("at %g,%g vol %g sound %d", inCell.x, inCell.y, inVolume, firstID(inSound));
+        void restartMusic(double, double, bool) override {}
+        void instantStopMusic() override {}
+        void fadeSoundSprites(double) override {}
+        void setSoundLoudness(float) override {}
+        void resumePlayingSoundSprites() override {}
+        void playSoundAtCell(SoundUsage inSound, doublePair inCell) override {
+            record("at %g,%g sound %d", inCell.x, inCell.y, firstID(inSound));
         }
         void playSoundTowardCell(SoundUsage, doublePair inCell, double inDistance) override {
             record("toward %g,%g at %g", inCell.x, inCell.y, inDistance);
@@ -21,7 +27,7 @@ class RecordingMessageSounds : public MessageSounds {
             record("chime %g,%g vol %g", inCell.x, inCell.y, inVolume);
         }
         void playHungerSound() override { calls.push_back("hunger"); }
-        void setMusicLoudness(double inLoudness) override { musicLoudness = inLoudness; }
+        void setMusicLoudness(double inLoudness, bool) override { musicLoudness = inLoudness; }
         double getMusicLoudnessSetting() override { return musicSetting; }
         void addOffScreenSound(doublePair inWorldPos, const char *inDescription,
                                double inFadeSeconds) override {

@@ -208,7 +208,7 @@ TEST_F(Emotions, TimedAndPermanent) {
     mSpeech.handleEmotion("PE\n12 0\n", &mPeople, 50, 10, &mSounds);
     EXPECT_EQ(person(12)->currentEmot, getEmotion(0));
     EXPECT_DOUBLE_EQ(person(12)->emotClearETATime, 60);
-    EXPECT_EQ(mSounds.calls, (std::vector<std::string>{"at 2,3 vol 1 sound 8",
+    EXPECT_EQ(mSounds.calls, (std::vector<std::string>{"at 2,3 sound 8",
                                                        "offscreen 256,384 Smile offScreenSound 4"}));
     mSpeech.handleEmotion("PE\n12 0 5\n", &mPeople, 50, 10, &mSounds);
     EXPECT_DOUBLE_EQ(person(12)->emotClearETATime, 55);
