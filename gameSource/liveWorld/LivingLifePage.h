@@ -4,8 +4,12 @@
 #include <memory>
 
 #include "gameSource/appFlow/liveWorldPage.h"
+#include "gameSource/liveWorld/frame/camera.h"
+#include "gameSource/liveWorld/frame/deferredAction.h"
+#include "gameSource/liveWorld/frame/objectSet.h"
 #include "gameSource/liveWorld/interface/sheetLayout.h"
 #include "gameSource/liveWorld/liveWorldContext.h"
+#include "gameSource/liveWorld/people/peopleStep.h"
 #include "gameSource/toolkit/gamePage.h"
 
 // The in-game page on which a life is lived. The application flow makes one when loading
@@ -34,8 +38,10 @@ class LivingLifePage : public LiveWorldPage, private LiveWorldPageHooks {
         LivingLifePage &operator=(const LivingLifePage &) = delete;
 
         // One frame: the remap and apocalypse effects, the connection, the interface that
-        // moves by itself, the watchdog and keep-alive, the server's messages, the people, and
-        // once the map and the player have arrived the first set of objects to load.
+        // moves by itself, the watchdog and keep-alive, the server's messages, the map pull
+        // request, the camera, every live person and the location speech, the kept action and
+        // the facing, and last the set of objects to keep loaded (its first load starts the
+        // life).
         void step() override;
 
         // The world for this frame (drawn by later units; nothing yet).
@@ -72,7 +78,7 @@ class LivingLifePage : public LiveWorldPage, private LiveWorldPageHooks {
         void applyLinkEffects(const LinkPageEffects &inEffects) override;
         bool isPageSignalSet() override;
         bool runConnectionStep();
-        void stepFirstArrival();
+        void stepFrame();
         void makeActiveFresh();
 
         std::unique_ptr<WorldSocket> mOwnSocket;
@@ -97,6 +103,15 @@ class LivingLifePage : public LiveWorldPage, private LiveWorldPageHooks {
         bool mMapPullMode;
 
         LiveWorldContext mContext;
+
+        // The per-frame stages after the messages.
+        MapPullState mMapPull;
+        CameraState mCamera;
+        DeferredActionState mDeferred;
+        SimpleVector<LocationSpeech> mLocationSpeech;
+        // What those stages ask of the page (animation, sound, held messages, pointer input).
+        class FrameHooks;
+        std::unique_ptr<FrameHooks> mFrameHooks;
 };
 
 #endif
