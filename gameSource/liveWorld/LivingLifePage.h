@@ -74,6 +74,9 @@ class LivingLifePage : public LiveWorldPage, private LiveWorldPageHooks {
         // The units, for the page's own units and for tests.
         const LiveWorldContext &getContext() const { return mContext; }
 
+        // The kept action's target and the mouse state, shared with pointer input.
+        DeferredActionState *getDeferredActionState() { return &mDeferred; }
+
     private:
         void applyLinkEffects(const LinkPageEffects &inEffects) override;
         bool isPageSignalSet() override;
