@@ -30,6 +30,7 @@ class NoSound : public LiveWorldSound {
         void setSoundLoudness(float) override {}
         void resumePlayingSoundSprites() override {}
         void setMusicLoudness(double, bool) override {}
+        void playSoundAtCell(SoundUsage, doublePair) override {}
 };
 
 }  // namespace
@@ -43,6 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *inData, size_t inSize) {
     GameObjects people;
     MapWindow map(&state.randSource);
     SlidingObjects sliding;
+    MapMessageState mapState;
     PipeWorldSocket pipe;
     ServerLink link(&pipe);
     ServerSend send(&link);
@@ -54,9 +56,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *inData, size_t inSize) {
     Hooks hooks;
     int showBugMessage = 0;
     bool mapPullMode = (switches & 4) != 0;
-    LiveWorldContext context = { &people, &map, &sliding, &state, &link, &send, &connection,
-                                 &action, &apocalypse, &remap, &sound, &hooks,
-                                 &showBugMessage, &mapPullMode };
+    LiveWorldContext context = { &people, &map, &sliding, &mapState, &state, &link, &send,
+                                 &connection, &action, &apocalypse, &remap, &sound,
+                                 &hooks, &showBugMessage, &mapPullMode };
     link.openServerSocket("127.0.0.1", 1);
     link.setWaitForFrameMessages(switches & 1);
     if (switches & 2) {
