@@ -44,7 +44,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *inData, size_t inSize) {
     GameObjects people;
     MapWindow map(&state.randSource);
     SlidingObjects sliding;
-    MapMessageState mapState;
     PipeWorldSocket pipe;
     ServerLink link(&pipe);
     ServerSend send(&link);
@@ -56,9 +55,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *inData, size_t inSize) {
     Hooks hooks;
     int showBugMessage = 0;
     bool mapPullMode = (switches & 4) != 0;
-    LiveWorldContext context = { &people, &map, &sliding, &mapState, &state, &link, &send,
-                                 &connection, &action, &apocalypse, &remap, &sound,
-                                 &hooks, &showBugMessage, &mapPullMode };
+    MapMessageState mapState;
+    LiveWorldContext context = { &people, &map, &sliding, &mapState, &state, &link, &send, &connection,
+                                 &action, &apocalypse, &remap, &sound, &hooks,
+                                 &showBugMessage, &mapPullMode };
     link.openServerSocket("127.0.0.1", 1);
     link.setWaitForFrameMessages(switches & 1);
     if (switches & 2) {

@@ -3,13 +3,58 @@
 #include <stdio.h>
 
 #include "brassLoom/game/gameView.h"
+#include "brassLoom/game/osServices.h"
 #include "brassLoom/util/TranslationManager.h"
 #include "gameSource/appFlow/gameState.h"
 #include "gameSource/liveWorld/draw/speechText.h"
+#include "gameSource/content/liveObjectSet.h"
+#include "gameSource/content/objectBank.h"
+#include "gameSource/content/objectQueries.h"
+#include "gameSource/drawing/drawStateSeam.h"
+#include "gameSource/liveWorld/draw/ground.h"
 #include "gameSource/liveWorld/messages/messageDispatch.h"
 #include "gameSource/liveWorld/people/animationSwitching.h"
 
 namespace {
+
+// Until the cell and person drawing is joined to the page, cells and people draw nothing;
+// packed draws replay for real.
+class PageRowCalls : public WorldRowCalls {
+    public:
+        void drawMapCell(int, int, int, char, char) override {}
+        ObjectAnimPack drawLiveObject(LiveObject *, SimpleVector<LiveObject *> *,
+                                      SimpleVector<doublePair> *) override {
+            ObjectAnimPack p;
+            p.inObjectID = -1;
+            return p;
+        }
+        void drawObjectAnim(const ObjectAnimPack &inPack) override { ::drawObjectAnim(inPack); }
+};
+
+// Until chalk speech is joined to the page, speech draws nothing.
+class PageSpeechCalls : public SpeechLayerCalls {
+    public:
+        void drawChalkBackgroundString(doublePair, const char *, double, double,
+                                       LiveObject *) override {}
+        double measureHandwriting(const char *) override { return 0; }
+        void drawOffScreenSounds() override {}
+};
+
+PageRowCalls pageRowCalls;
+PageSpeechCalls pageSpeechCalls;
+
+class PagePhotoLink : public PhotoServerLink {
+    public:
+        explicit PagePhotoLink(LivingLifePage *inPage) : mPage(inPage) {}
+        void sendToServerSocket(const char *inMessage) override {
+            mPage->sendToServerSocket(inMessage);
+        }
+        int sendX(int inX) override { return mPage->sendX(inX); }
+        int sendY(int inY) override { return mPage->sendY(inY); }
+
+    private:
+        LivingLifePage *mPage;
+};
 
 // The player's own person as the watchdog sees it, found again by id at each call.
 class OurPersonForWatchdog : public WatchedPlayer {
@@ -145,6 +190,9 @@ LivingLifePage::LivingLifePage(WorldSocket *inSocket, LiveWorldSound *inSound)
       mConnection(&mLink, &mSend),
       mShowBugMessage(0),
       mMapPullMode(false),
+      mRowCalls(&pageRowCalls),
+      mSpeechCalls(&pageSpeechCalls),
+      mPhotoServices(getRealPhotoServices()),
       mFrameHooks(new FrameHooks(this)) {
     mContext.people = &mPeople;
     mContext.map = &mMap;
@@ -328,7 +376,7 @@ void LivingLifePage::stepFrame() {
     double frameRateFactor = app->frameRateFactor;
     mDeferred.action = &mAction;
 
-    stepMapPullRequest(mContext, &mMapPull);
+    stepMapPullRequest(mContext, &mMapPullState);
 
     LiveObject *ours = mPeople.getOurLiveObject();
     if (!mMapPullMode) {
@@ -337,6 +385,7 @@ void LivingLifePage::stepFrame() {
             stepCamera(&mCamera, &mPeople, ours, app->viewWidth, app->viewHeight,
                        frameRateFactor)) {
             app->lastViewCenter = mCamera.lastScreenViewCenter;
+            lastScreenViewCenter = mCamera.lastScreenViewCenter;
         }
         PeopleStepFrame frame;
         frame.frameRateFactor = frameRateFactor;
@@ -351,12 +400,96 @@ void LivingLifePage::stepFrame() {
     stepDeferredAction(ours, &mDeferred, mFrameHooks.get(), frameRateFactor);
     stepFacing(ours, mFrameHooks.get());
 
-    if (stepObjectSet(mContext, &mMapPull, &mCamera)) {
+    if (stepObjectSet(mContext, &mMapPullState, &mCamera)) {
         app->lastViewCenter = mCamera.lastScreenViewCenter;
+        lastScreenViewCenter = mCamera.lastScreenViewCenter;
     }
+}
+
+void LivingLifePage::setWorldRowCalls(WorldRowCalls *inCalls) {
+    mRowCalls = inCalls != NULL ? inCalls : &pageRowCalls;
+}
+
+void LivingLifePage::setSpeechLayerCalls(SpeechLayerCalls *inCalls) {
+    mSpeechCalls = inCalls != NULL ? inCalls : &pageSpeechCalls;
+}
+
+void LivingLifePage::setPhotoServices(PhotoServices *inServices) {
+    mPhotoServices = inServices != NULL ? inServices : getRealPhotoServices();
+}
+
+WaitingInputs LivingLifePage::readWaitingInputs() {
+    GameState *g = getGameState();
+    WaitingInputs w;
+    w.firstServerMessagesReceived = mState.mFirstServerMessagesReceived;
+    w.startedLoadingFirstObjectSet = mState.mStartedLoadingFirstObjectSet;
+    w.doneLoadingFirstObjectSet = mState.mDoneLoadingFirstObjectSet;
+    w.playerInFlight = mState.mPlayerInFlight;
+    w.serverSocketConnected = mLink.isServerSocketConnected();
+    w.usingCustomServer = g->usingCustomServer;
+    w.serverIP = g->serverIP;
+    w.serverPort = g->serverPort;
+    w.userReconnect = g->userReconnect;
+    w.userTwinCode = g->userTwinCode;
+    w.userTwinCount = g->userTwinCount;
+    w.frameRateFactor = g->frameRateFactor;
+    return w;
 }
 
 void LivingLifePage::draw(doublePair inViewCenter, double inViewSize) {
     (void)inViewCenter;
     (void)inViewSize;
+    doublePair center = lastScreenViewCenter;
+    setViewCenterPosition((float)center.x, (float)center.y);
+    WaitingInputs waiting = readWaitingInputs();
+    if (isStillWaitingBirth(waiting)) {
+        if (isAnyBankLoadFailure()) {
+            setSignal("loadFailure");
+        }
+        mWaiting.draw(waiting, center);
+        return;
+    }
+    drawWorldLayers();
+}
+
+void LivingLifePage::drawWorldLayers() {
+    doublePair center = lastScreenViewCenter;
+    double frameRateFactor = getGameState()->frameRateFactor;
+    drawCalls().setDrawColor(1, 1, 1, 1);
+    FrameWindows windows = computeFrameWindows(center, mMap);
+    for (int i = 0; i < mMap.numCells(); i++) {
+        mMap.mMapCellDrawnFlags[i] = false;
+    }
+    drawGroundTiles(windows, &mMap, &mState.mCulvertStoneSpriteIDs);
+    drawFloors(windows, &mMap, mMapPullMode, frameRateFactor, mFloorSplitSprite, NULL);
+    drawGroundOverlay(center, mGroundOverlaySprite);
+
+    LiveObject *player = mPeople.getOurLiveObject();
+    startHintTargetWatch(player, &mHintArrows);
+    if (mState.mShowHighlights) {
+        drawCellHighlights(mMap, &mMouseOverCells, mOverlaySprites);
+    }
+    drawPathMarks(player, mState.mShowHighlights, mOverlaySprites, frameRateFactor);
+
+    mSpeakers.deleteAll();
+    mSpeakersPos.deleteAll();
+    bool photo = mPhoto.isTakingPhoto();
+    drawWorldRows(windows, &mMap, &mSliding, &mPeople, mRowCalls, &mBehindHighlights, photo,
+                  &mSpeakers, &mSpeakersPos);
+
+    drawHintArrows(&mHintArrows, photo, mOverlaySprites, frameRateFactor);
+    drawSpeechLayers(&mSpeakers, &mSpeakersPos, mPlaceSpeech, photo, mSpeechCalls);
+
+    mMapPull.mapPullMode = mMapPullMode;
+    GameState *g = getGameState();
+    stepMapPullCapture(&mMapPull, center, g->screenWidth, g->screenHeight);
+    mMapPullMode = mMapPull.mapPullMode;
+    drawApocalypseGlow(mApocalypse.apocalypseInProgress != 0,
+                       mApocalypse.apocalypseDisplayProgress, center);
+    int windowW = 0;
+    int windowH = 0;
+    getScreenDimensions(&windowW, &windowH);
+    PagePhotoLink link(this);
+    mPhoto.step(&mPeople, center, windowW, windowH, &link, mPhotoServices);
+    // The interface over the world comes next, unless "hideGameUI" hides it.
 }

@@ -8,6 +8,10 @@
 #include "gameSource/liveWorld/frame/deferredAction.h"
 #include "gameSource/liveWorld/frame/objectSet.h"
 #include "gameSource/liveWorld/interface/sheetLayout.h"
+#include "gameSource/liveWorld/draw/frameComposition.h"
+#include "gameSource/liveWorld/draw/speechLayer.h"
+#include "gameSource/liveWorld/draw/waitingScreens.h"
+#include "gameSource/liveWorld/draw/worldOverlays.h"
 #include "gameSource/liveWorld/liveWorldContext.h"
 #include "gameSource/liveWorld/people/peopleStep.h"
 #include "gameSource/toolkit/gamePage.h"
@@ -44,8 +48,22 @@ class LivingLifePage : public LiveWorldPage, private LiveWorldPageHooks {
         // life).
         void step() override;
 
-        // The world for this frame (drawn by later units; nothing yet).
+        // The world for this frame: the waiting screens until the map, the player and the
+        // first object set are in; then the ground, the outlines and path marks, the rows of
+        // objects and people, hint arrows and speech, the captures and the glow.
         void draw(doublePair inViewCenter, double inViewSize) override;
+
+        // What draws cells, people and chalk speech, and the photo pipeline (tests record
+        // them); NULL puts back the page's own.
+        void setWorldRowCalls(WorldRowCalls *inCalls);
+        void setSpeechLayerCalls(SpeechLayerCalls *inCalls);
+        void setPhotoServices(PhotoServices *inServices);
+
+        // The photo on its way from the camera's use to the photo taken.
+        PhotoCapture &getPhotoCapture() { return mPhoto; }
+
+        // The view centre of the frame in drawing units, moved by the camera.
+        doublePair lastScreenViewCenter = {0, 0};
 
         void makeActive(char inFresh) override;
 
@@ -83,6 +101,8 @@ class LivingLifePage : public LiveWorldPage, private LiveWorldPageHooks {
         bool runConnectionStep();
         void stepFrame();
         void makeActiveFresh();
+        WaitingInputs readWaitingInputs();
+        void drawWorldLayers();
 
         std::unique_ptr<WorldSocket> mOwnSocket;
         std::unique_ptr<LiveWorldSound> mOwnSound;
@@ -107,8 +127,24 @@ class LivingLifePage : public LiveWorldPage, private LiveWorldPageHooks {
 
         LiveWorldContext mContext;
 
+        WorldRowCalls *mRowCalls;
+        SpeechLayerCalls *mSpeechCalls;
+        PhotoServices *mPhotoServices;
+        WaitingScreens mWaiting;
+        HintArrows mHintArrows;
+        MouseOverCells mMouseOverCells;
+        BehindHighlights mBehindHighlights;
+        OverlaySprites mOverlaySprites;
+        SpriteHandle mGroundOverlaySprite[4] = {NULL, NULL, NULL, NULL};
+        SpriteHandle mFloorSplitSprite = NULL;
+        PhotoCapture mPhoto;
+        MapPullCapture mMapPull;
+        SimpleVector<PlaceSpeech> mPlaceSpeech;
+        SimpleVector<LiveObject *> mSpeakers;
+        SimpleVector<doublePair> mSpeakersPos;
+
         // The per-frame stages after the messages.
-        MapPullState mMapPull;
+        MapPullState mMapPullState;
         CameraState mCamera;
         DeferredActionState mDeferred;
         SimpleVector<LocationSpeech> mLocationSpeech;

@@ -251,7 +251,7 @@ void recordSquare(doublePair, double) {
 }
 
 void useRecorder() {
-    DrawStateCalls c;
+    DrawStateCalls c = getRealDrawStateCalls();
     c.setDrawColor = recordColor;
     c.setDrawFade = recordFade;
     c.getTotalGlobalFade = totalFade;

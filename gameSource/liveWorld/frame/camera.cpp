@@ -4,26 +4,13 @@
 #include <stdlib.h>
 
 #include "brassLoom/game/gameView.h"
+#include "commonSource/sayLimit.h"
 
 namespace {
 
 const double kCellPixels = 128;
 const int kCommandSayCap = 23;
 const int kVogSayCap = 200;
-
-// Stands in for the shared say limit until that unit lands: the same rule by age.
-int sayLimitStandIn(double inAge) {
-    int a = (int)floor(inAge);
-    if (a > 15) {
-        return 66 + (a - 16) / 2;
-    }
-    if (a >= 9) {
-        double f = (a - 8) / 8.0;
-        double s = 1 / (1 + pow(2, -12 * (f - 0.5)));
-        return (int)floor(57 * s) + 9;
-    }
-    return a + 1;
-}
 
 // One axis of the look-ahead: the offset moves against the walk, swinging back faster after a
 // turn, and stays within its bounds.
@@ -54,7 +41,7 @@ double axisStep(double inDelta, double inUnitComponent, int inDeadZone, double i
 }  // namespace
 
 int computeSayCap(double inAge, bool inVogMode, const char *inSayText) {
-    int cap = sayLimitStandIn(inAge);
+    int cap = getSayLimit(inAge);
     if (inVogMode) {
         cap = kVogSayCap;
     }

@@ -24,8 +24,8 @@ namespace {
 // packed relative to a base below the least of them; costs are below the number of cells.
 const int sequenceBits = 20;
 const int estimateBits = 12;
-// The total takes the 32 bits left above them.
-static_assert(64 - sequenceBits - estimateBits >= 32, "the total needs 32 bits");
+// The total takes the remaining high bits.
+static_assert(64 - sequenceBits - estimateBits >= 31, "the total needs room for any cost");
 
 enum CellState : unsigned char { untouched = 0, open = 1, done = 2 };
 

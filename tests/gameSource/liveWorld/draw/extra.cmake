@@ -1,2 +1,2 @@
-# The drawing tests open a window (sprites and the handwriting font need a GL context).
+# These tests draw in a real window on the shared display.
 set(TEST_RESOURCE_LOCK display)
