@@ -6,12 +6,14 @@
 #include "brassLoom/game/osServices.h"
 #include "brassLoom/util/TranslationManager.h"
 #include "gameSource/appFlow/gameState.h"
+#include "gameSource/liveWorld/draw/speechText.h"
 #include "gameSource/content/liveObjectSet.h"
 #include "gameSource/content/objectBank.h"
 #include "gameSource/content/objectQueries.h"
 #include "gameSource/drawing/drawStateSeam.h"
 #include "gameSource/liveWorld/draw/ground.h"
 #include "gameSource/liveWorld/messages/messageDispatch.h"
+#include "gameSource/liveWorld/people/animationSwitching.h"
 
 namespace {
 
@@ -84,53 +86,96 @@ class OurPersonForWatchdog : public WatchedPlayer {
         GameObjects *mPeople;
 };
 
-void addContainedToLiveObjectSet(SimpleVector<int> &inIDs) {
-    for (int i = 0; i < inIDs.size(); i++) {
-        addBaseObjectToLiveObjectSet(inIDs.getElementDirect(i));
-    }
-}
-
-// The objects of the people and of the map window: what must be in memory to show them.
-void rebuildLiveObjectSet(GameObjects *inPeople, MapWindow *inMap) {
-    clearLiveObjectSet();
-    SimpleVector<int> *deathIDs = getAllPossibleDeathIDs();
-    if (deathIDs != NULL) {
-        addContainedToLiveObjectSet(*deathIDs);
-    }
-    for (int i = 0; i < inPeople->size(); i++) {
-        LiveObject *o = inPeople->getByIndex(i);
-        addBaseObjectToLiveObjectSet(o->displayID);
-        if (o->holdingID > 0) {
-            addBaseObjectToLiveObjectSet(o->holdingID);
-        }
-        for (int c = 0; c < o->numContained; c++) {
-            addBaseObjectToLiveObjectSet(o->containedIDs[c]);
-            addContainedToLiveObjectSet(o->subContainedIDs[c]);
-        }
-        for (int s = 0; s < 6; s++) {
-            ObjectRecord *garment = clothingByIndex(o->clothing, s);
-            if (garment != NULL) {
-                addBaseObjectToLiveObjectSet(garment->id);
-            }
-            addContainedToLiveObjectSet(o->clothingContained[s]);
-        }
-    }
-    for (int i = 0; i < inMap->numCells(); i++) {
-        if (inMap->mMapFloors[i] >= 1) {
-            addBaseObjectToLiveObjectSet(inMap->mMapFloors[i]);
-        }
-        if (inMap->mMap[i] >= 1) {
-            addBaseObjectToLiveObjectSet(inMap->mMap[i]);
-        }
-        addContainedToLiveObjectSet(inMap->mMapContainedStacks[i]);
-        for (int s = 0; s < inMap->mMapSubContainedStacks[i].size(); s++) {
-            addContainedToLiveObjectSet(*inMap->mMapSubContainedStacks[i].getElement(s));
-        }
-    }
-    finalizeLiveObjectSet();
-}
-
 }  // namespace
+
+// The page's side of the per-frame stages. Pointer input and the home marker stack are not on
+// the page yet: a walk continuation's click is logged and dropped, and no temporary home label
+// shows.
+class LivingLifePage::FrameHooks : public PeopleStepHooks, public DeferredActionHooks {
+    public:
+        explicit FrameHooks(LivingLifePage *inPage) : mPage(inPage) {}
+
+        void addNewAnim(LiveObject *ioObj, AnimType inType) override {
+            ::addNewAnim(ioObj, inType);
+        }
+
+        void addNewAnimDirect(LiveObject *ioObj, AnimType inType) override {
+            ::addNewAnimDirect(ioObj, inType);
+        }
+
+        void addNewHeldAnimDirect(LiveObject *ioObj, AnimType inType) override {
+            ::addNewHeldAnimDirect(ioObj, inType);
+        }
+
+        void handleAnimSound(int inPersonID, int inObjectID, double inAge, AnimType inType,
+                             int inOldFrame, int inNewFrame, doublePair inPos) override {
+            SoundAtCell sound(mPage->mSound);
+            AnimSoundContext context;
+            context.sound = &sound;
+            context.map = &mPage->mMap;
+            context.offScreen = NULL;
+            context.ourID = mPage->mPeople.ourID;
+            ::handleAnimSound(context, inPersonID, inObjectID, inAge, inType, inOldFrame,
+                              inNewFrame, inPos.x, inPos.y);
+        }
+
+        void playSoundAtCell(SoundUsage inSound, int inCellX, int inCellY) override {
+            mPage->mSound->playSoundAtCell(inSound, doublePair{(double)inCellX, (double)inCellY});
+        }
+
+        void playPendingReceivedMessages(LiveObject *ioObj) override {
+            mPage->mContext.playPendingReceivedMessages(ioObj);
+        }
+
+        void continueWalk(LiveObject *ioPlayer, doublePair *ioEndPos) override {
+            continuePlayerWalk(ioPlayer, ioEndPos, &mPage->mDeferred, this, mPage->mMap,
+                               mPage->mCamera.shouldMoveCamera,
+                               getGameState()->frameRateFactor);
+        }
+
+        const char *getTemporaryHomeLabelKey(int inPersonID, double *outExpireETA) override {
+            (void)inPersonID;
+            (void)outExpireETA;
+            return NULL;
+        }
+
+        void sendToServerSocket(const char *inMessage) override {
+            mPage->sendToServerSocket(inMessage);
+        }
+
+        int sendX(int inX) override { return mPage->sendX(inX); }
+
+        int sendY(int inY) override { return mPage->sendY(inY); }
+
+        void pointerDown(float inX, float inY) override {
+            printf("Walk continuation click at (%.0f, %.0f) dropped: no pointer input yet\n",
+                   inX, inY);
+        }
+
+        void pointerUp(float inX, float inY) override {
+            (void)inX;
+            (void)inY;
+        }
+
+        void screenToWorld(int inX, int inY, float *outX, float *outY) override {
+            ::screenToWorld(inX, inY, outX, outY);
+        }
+
+    private:
+        // The page's sound seam as the animation sounds take it.
+        class SoundAtCell : public CellSoundPlayer {
+            public:
+                explicit SoundAtCell(LiveWorldSound *inSound) : mSound(inSound) {}
+                void playSoundAtCell(SoundUsage inUsage, doublePair inCell) override {
+                    mSound->playSoundAtCell(inUsage, inCell);
+                }
+
+            private:
+                LiveWorldSound *mSound;
+        };
+
+        LivingLifePage *mPage;
+};
 
 LivingLifePage::LivingLifePage(WorldSocket *inSocket, LiveWorldSound *inSound)
     : mOwnSocket(inSocket == NULL ? new ShellWorldSocket() : NULL),
@@ -147,7 +192,8 @@ LivingLifePage::LivingLifePage(WorldSocket *inSocket, LiveWorldSound *inSound)
       mMapPullMode(false),
       mRowCalls(&pageRowCalls),
       mSpeechCalls(&pageSpeechCalls),
-      mPhotoServices(getRealPhotoServices()) {
+      mPhotoServices(getRealPhotoServices()),
+      mFrameHooks(new FrameHooks(this)) {
     mContext.people = &mPeople;
     mContext.map = &mMap;
     mContext.sliding = &mSliding;
@@ -190,6 +236,10 @@ LivingLifePage::~LivingLifePage() {
     delete [] mAction.nextActionMessageToSend;
     mAction.nextActionMessageToSend = NULL;
     mPeople.clearLiveObjects();
+    for (int i = 0; i < mLocationSpeech.size(); i++) {
+        delete [] mLocationSpeech.getElementDirect(i).speech;
+    }
+    mLocationSpeech.deleteAll();
     mLink.closeServerSocket();
 }
 
@@ -349,43 +399,43 @@ void LivingLifePage::step() {
     if (!dispatchServerMessages(mContext) || isAnySignalSet()) {
         return;
     }
-    stepFirstArrival();
+    stepFrame();
 }
 
-// Once the map and the player have arrived, the objects around the player are loaded; when
-// they are, the life begins: music for the player's age, sound on, the view on the player.
-void LivingLifePage::stepFirstArrival() {
-    if (mState.mFirstServerMessagesReceived != 3) {
-        return;
-    }
-    if (!mState.mStartedLoadingFirstObjectSet || mState.mDoneLoadingFirstObjectSet) {
-        rebuildLiveObjectSet(&mPeople, &mMap);
-        if (!mState.mStartedLoadingFirstObjectSet) {
-            mState.mStartedLoadingFirstObjectSet = true;
-            mState.mStartedLoadingFirstObjectSetStartTime = game_getCurrentTime();
-        }
-    }
-    if (mState.mDoneLoadingFirstObjectSet) {
-        return;
-    }
-    if (!isLiveObjectSetFullyLoaded(&mState.mFirstObjectSetLoadingProgress)) {
-        return;
-    }
-    mState.mDoneLoadingFirstObjectSet = true;
-    mState.mPlayerInFlight = false;
-    printf("First map load done\n");
-    LiveObject *ours = mPeople.getOurLiveObject();
-    if (ours == NULL) {
-        return;
-    }
+// The stages after the messages, in their fixed order.
+void LivingLifePage::stepFrame() {
     GameState *app = getGameState();
-    mSound->restartMusic(computeCurrentAge(ours), ours->ageRate, false);
-    mSound->setSoundLoudness(1);
-    mSound->resumePlayingSoundSprites();
-    mSound->setMusicLoudness(app->musicLoudness, false);
-    app->lastViewCenter.x = ours->xd * 128.0;
-    app->lastViewCenter.y = ours->yd * 128.0;
-    setViewCenterPosition((float)app->lastViewCenter.x, (float)app->lastViewCenter.y);
+    double frameRateFactor = app->frameRateFactor;
+    mDeferred.action = &mAction;
+
+    stepMapPullRequest(mContext, &mMapPullState);
+
+    LiveObject *ours = mPeople.getOurLiveObject();
+    if (!mMapPullMode) {
+        // The chat field is not on the page yet: the say limit has nothing to bound.
+        if (mState.mDoneLoadingFirstObjectSet && ours != NULL &&
+            stepCamera(&mCamera, &mPeople, ours, app->viewWidth, app->viewHeight,
+                       frameRateFactor)) {
+            app->lastViewCenter = mCamera.lastScreenViewCenter;
+            lastScreenViewCenter = mCamera.lastScreenViewCenter;
+        }
+        PeopleStepFrame frame;
+        frame.frameRateFactor = frameRateFactor;
+        frame.vogModeConfirmed = false;
+        frame.deferredActionWaiting = mAction.nextActionMessageToSend != NULL;
+        stepPeople(&mPeople, mFrameHooks.get(), frame);
+        stepLocationSpeech(&mLocationSpeech, frameRateFactor);
+    }
+
+    // A person's step may have replayed messages that removed the player.
+    ours = mPeople.getOurLiveObject();
+    stepDeferredAction(ours, &mDeferred, mFrameHooks.get(), frameRateFactor);
+    stepFacing(ours, mFrameHooks.get());
+
+    if (stepObjectSet(mContext, &mMapPullState, &mCamera)) {
+        app->lastViewCenter = mCamera.lastScreenViewCenter;
+        lastScreenViewCenter = mCamera.lastScreenViewCenter;
+    }
 }
 
 void LivingLifePage::setWorldRowCalls(WorldRowCalls *inCalls) {

@@ -4,12 +4,16 @@
 #include <memory>
 
 #include "gameSource/appFlow/liveWorldPage.h"
+#include "gameSource/liveWorld/frame/camera.h"
+#include "gameSource/liveWorld/frame/deferredAction.h"
+#include "gameSource/liveWorld/frame/objectSet.h"
 #include "gameSource/liveWorld/interface/sheetLayout.h"
 #include "gameSource/liveWorld/draw/frameComposition.h"
 #include "gameSource/liveWorld/draw/speechLayer.h"
 #include "gameSource/liveWorld/draw/waitingScreens.h"
 #include "gameSource/liveWorld/draw/worldOverlays.h"
 #include "gameSource/liveWorld/liveWorldContext.h"
+#include "gameSource/liveWorld/people/peopleStep.h"
 #include "gameSource/toolkit/gamePage.h"
 
 // The in-game page on which a life is lived. The application flow makes one when loading
@@ -38,8 +42,10 @@ class LivingLifePage : public LiveWorldPage, private LiveWorldPageHooks {
         LivingLifePage &operator=(const LivingLifePage &) = delete;
 
         // One frame: the remap and apocalypse effects, the connection, the interface that
-        // moves by itself, the watchdog and keep-alive, the server's messages, the people, and
-        // once the map and the player have arrived the first set of objects to load.
+        // moves by itself, the watchdog and keep-alive, the server's messages, the map pull
+        // request, the camera, every live person and the location speech, the kept action and
+        // the facing, and last the set of objects to keep loaded (its first load starts the
+        // life).
         void step() override;
 
         // The world for this frame: the waiting screens until the map, the player and the
@@ -86,11 +92,14 @@ class LivingLifePage : public LiveWorldPage, private LiveWorldPageHooks {
         // The units, for the page's own units and for tests.
         const LiveWorldContext &getContext() const { return mContext; }
 
+        // The kept action's target and the mouse state, shared with pointer input.
+        DeferredActionState *getDeferredActionState() { return &mDeferred; }
+
     private:
         void applyLinkEffects(const LinkPageEffects &inEffects) override;
         bool isPageSignalSet() override;
         bool runConnectionStep();
-        void stepFirstArrival();
+        void stepFrame();
         void makeActiveFresh();
         WaitingInputs readWaitingInputs();
         void drawWorldLayers();
@@ -140,6 +149,15 @@ class LivingLifePage : public LiveWorldPage, private LiveWorldPageHooks {
         SimpleVector<PlaceSpeech> mPlaceSpeech;
         SimpleVector<LiveObject *> mSpeakers;
         SimpleVector<doublePair> mSpeakersPos;
+
+        // The per-frame stages after the messages.
+        MapPullState mMapPullState;
+        CameraState mCamera;
+        DeferredActionState mDeferred;
+        SimpleVector<LocationSpeech> mLocationSpeech;
+        // What those stages ask of the page (animation, sound, held messages, pointer input).
+        class FrameHooks;
+        std::unique_ptr<FrameHooks> mFrameHooks;
 };
 
 #endif

@@ -379,6 +379,51 @@ TEST_F(LivingLifePageTest, EachAnswerRaisesItsSignalOverARealConnection) {
     getGameState()->usingCustomServer = false;
 }
 
+// The player's client has walked one cell ahead of what the server confirmed, beside the kept
+// action's target: the action waits for the server's stopping update there, then for its
+// animation's first 0.166 s, and goes out whole once.
+TEST_F(LivingLifePageTest, TheKeptActionWaitsForTheStopAndItsAnimation) {
+    LivingLifePage page(&mPipe, &mSound);
+    logIn(&page);
+    arrive(&page);
+    const LiveWorldContext &c = page.getContext();
+    LiveObject *ours = c.people->getOurLiveObject();
+    ASSERT_NE(ours, nullptr);
+    ASSERT_EQ(ours->xServer, 5);
+
+    ours->xd = 6;
+    ours->currentPos = { 6, -3 };
+    DeferredActionState *deferred = page.getDeferredActionState();
+    deferred->playerActionTargetX = 7;
+    deferred->playerActionTargetY = -3;
+    c.action->nextActionMessageToSend = stringDuplicate("USE 7 -3#");
+    mPipe.sent.clear();
+
+    const double frame = 1.0 / 60;
+    run(&page, 0.5, frame);
+    EXPECT_EQ(mPipe.sent.find("USE"), std::string::npos) << mPipe.sent;
+    EXPECT_TRUE(ours->pendingAction);
+
+    PersonLine stop;
+    stop.id = 12;
+    stop.xd = 6;
+    stop.yd = -3;
+    stop.doneMoving = 1;
+    mPipe.toClient(buildPlayerUpdate({ stop }) + "FM#");
+    run(&page, frame, frame);
+    ASSERT_EQ(ours->xServer, 6);
+    // The stop restarts the action's animation: 0.166 s from here.
+    run(&page, 9 * frame, frame);
+    EXPECT_EQ(mPipe.sent.find("USE"), std::string::npos) << mPipe.sent;
+    run(&page, frame, frame);
+    EXPECT_EQ(mPipe.sent, "USE 7 -3#");
+    EXPECT_EQ(c.action->nextActionMessageToSend, nullptr);
+    EXPECT_TRUE(c.action->playerActionPending);
+
+    run(&page, 0.2, frame);
+    EXPECT_EQ(mPipe.sent, "USE 7 -3#");
+}
+
 TEST_F(LivingLifePageTest, WorldMessagesReachTheirUnitsAndANewLifeForgetsThem) {
     LivingLifePage page(&mPipe, &mSound);
     logIn(&page);
