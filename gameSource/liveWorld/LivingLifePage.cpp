@@ -109,9 +109,8 @@ class LivingLifePage::FrameHooks : public PeopleStepHooks, public DeferredAction
 
         void handleAnimSound(int inPersonID, int inObjectID, double inAge, AnimType inType,
                              int inOldFrame, int inNewFrame, doublePair inPos) override {
-            SoundAtCell sound(mPage->mSound);
             AnimSoundContext context;
-            context.sound = &sound;
+            context.sound = mPage->mSound;
             context.map = &mPage->mMap;
             context.offScreen = NULL;
             context.ourID = mPage->mPeople.ourID;
@@ -162,18 +161,6 @@ class LivingLifePage::FrameHooks : public PeopleStepHooks, public DeferredAction
         }
 
     private:
-        // The page's sound seam as the animation sounds take it.
-        class SoundAtCell : public CellSoundPlayer {
-            public:
-                explicit SoundAtCell(LiveWorldSound *inSound) : mSound(inSound) {}
-                void playSoundAtCell(SoundUsage inUsage, doublePair inCell) override {
-                    mSound->playSoundAtCell(inUsage, inCell);
-                }
-
-            private:
-                LiveWorldSound *mSound;
-        };
-
         LivingLifePage *mPage;
 };
 
@@ -236,10 +223,6 @@ LivingLifePage::~LivingLifePage() {
     delete [] mAction.nextActionMessageToSend;
     mAction.nextActionMessageToSend = NULL;
     mPeople.clearLiveObjects();
-    for (int i = 0; i < mLocationSpeech.size(); i++) {
-        delete [] mLocationSpeech.getElementDirect(i).speech;
-    }
-    mLocationSpeech.deleteAll();
     mLink.closeServerSocket();
 }
 
@@ -424,7 +407,7 @@ void LivingLifePage::stepFrame() {
         frame.vogModeConfirmed = false;
         frame.deferredActionWaiting = mAction.nextActionMessageToSend != NULL;
         stepPeople(&mPeople, mFrameHooks.get(), frame);
-        stepLocationSpeech(&mLocationSpeech, frameRateFactor);
+        stepLocationSpeech(&mSpeech.locationSpeech, frameRateFactor);
     }
 
     // A person's step may have replayed messages that removed the player.

@@ -154,7 +154,6 @@ class LivingLifePage : public LiveWorldPage, private LiveWorldPageHooks {
         MapPullState mMapPullState;
         CameraState mCamera;
         DeferredActionState mDeferred;
-        SimpleVector<LocationSpeech> mLocationSpeech;
         // What those stages ask of the page (animation, sound, held messages, pointer input).
         class FrameHooks;
         std::unique_ptr<FrameHooks> mFrameHooks;

@@ -9,19 +9,8 @@
 #include "gameSource/liveWorld/liveWorldSound.h"
 #include "gameSource/liveWorld/messages/receiveOffset.h"
 #include "gameSource/liveWorld/people/gameObjects.h"
+#include "gameSource/liveWorld/people/locationSpeech.h"
 
-// A text left at a map cell.
-struct LocationSpeech {
-    // World units: cell x 128.
-    doublePair pos;
-    std::unique_ptr<char[]> speech;
-    double fade;
-    // Game time the fade starts.
-    double fadeETATime;
-};
-
-// Most place texts kept; the oldest leaves first.
-const int maxLocationSpeech = 4096;
 
 // Seconds between two curse-name tags on one person's speech.
 const double maxCurseTagDisplayGap = 15.0;

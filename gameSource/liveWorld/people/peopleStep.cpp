@@ -346,15 +346,14 @@ void stepPeople(GameObjects *ioPeople, PeopleStepHooks *inHooks, const PeopleSte
     }
 }
 
-void stepLocationSpeech(SimpleVector<LocationSpeech> *ioSpeech, double inFrameRateFactor) {
+void stepLocationSpeech(std::vector<LocationSpeech> *ioSpeech, double inFrameRateFactor) {
     double now = game_getCurrentTime();
-    for (int i = 0; i < ioSpeech->size();) {
-        LocationSpeech *s = ioSpeech->getElement(i);
-        if (now > s->fadeETATime) {
-            s->fade -= kFadePerFrame * inFrameRateFactor;
-            if (s->fade <= 0) {
-                delete[] s->speech;
-                ioSpeech->deleteElement(i);
+    for (size_t i = 0; i < ioSpeech->size();) {
+        LocationSpeech &s = (*ioSpeech)[i];
+        if (now > s.fadeETATime) {
+            s.fade -= kFadePerFrame * inFrameRateFactor;
+            if (s.fade <= 0) {
+                ioSpeech->erase(ioSpeech->begin() + (long)i);
                 continue;
             }
         }

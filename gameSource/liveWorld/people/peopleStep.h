@@ -1,11 +1,14 @@
 #ifndef TANDREL_GAMESOURCE_LIVEWORLD_PEOPLE_PEOPLESTEP_H
 #define TANDREL_GAMESOURCE_LIVEWORLD_PEOPLE_PEOPLESTEP_H
 
+#include <vector>
+
 #include "brassLoom/math/doublePair.h"
 #include "brassLoom/util/SimpleVector.h"
 #include "gameSource/content/SoundUsage.h"
 #include "gameSource/content/animationRecord.h"
 #include "gameSource/liveWorld/people/gameObjects.h"
+#include "gameSource/liveWorld/people/locationSpeech.h"
 
 // The per-frame update of every live person: speech fades and curse tags, the temporary home
 // label, emotion expiry, animation time with its sounds, cross-fades, out-of-range marking,
@@ -58,16 +61,6 @@ struct PeopleStepFrame {
 // printed line, instead of walking.
 void stepPeople(GameObjects *ioPeople, PeopleStepHooks *inHooks, const PeopleStepFrame &inFrame);
 
-// Text shown at a map position, fading once its time is up.
-struct LocationSpeech {
-    doublePair pos;
-    char *speech;
-    double fade;
-    double fadeETATime;
-};
-
-// Fades every entry whose time is past by 0.05 x inFrameRateFactor; an entry faded out is
-// freed and removed.
-void stepLocationSpeech(SimpleVector<LocationSpeech> *ioSpeech, double inFrameRateFactor);
+void stepLocationSpeech(std::vector<LocationSpeech> *ioSpeech, double inFrameRateFactor);
 
 #endif

@@ -1,3 +1,4 @@
+#include "brassLoom/util/stringUtils.h"
 #include "gameSource/liveWorld/people/peopleStep.h"
 
 #include <math.h>
@@ -357,13 +358,19 @@ TEST_F(PeopleStep, ActionProgressWrapsWhilePending) {
 
 TEST(LocationSpeechStep, FadesAndRemoves) {
     FakeGameClock clock;
-    SimpleVector<LocationSpeech> speech;
-    speech.push_back(LocationSpeech{{0, 0}, new char[2]{'a', 0}, 0.05, clock.now() - 1});
-    speech.push_back(LocationSpeech{{1, 0}, new char[2]{'b', 0}, 0.05, clock.now() - 1});
-    speech.push_back(LocationSpeech{{2, 0}, new char[2]{'c', 0}, 1, clock.now() + 5});
+    std::vector<LocationSpeech> speech;
+    const struct { double x; const char *text; double fade; double etaFromNow; } entries[] = {
+        {0, "a", 0.05, -1}, {1, "b", 0.05, -1}, {2, "c", 1, 5}};
+    for (const auto &e : entries) {
+        LocationSpeech s;
+        s.pos = {e.x, 0};
+        s.speech.reset(stringDuplicate(e.text));
+        s.fade = e.fade;
+        s.fadeETATime = clock.now() + e.etaFromNow;
+        speech.push_back(std::move(s));
+    }
     stepLocationSpeech(&speech, 1);
-    ASSERT_EQ(speech.size(), 1);
-    EXPECT_STREQ(speech.getElementDirect(0).speech, "c");
-    EXPECT_DOUBLE_EQ(speech.getElementDirect(0).fade, 1);
-    delete[] speech.getElementDirect(0).speech;
+    ASSERT_EQ(speech.size(), 1u);
+    EXPECT_STREQ(speech[0].speech.get(), "c");
+    EXPECT_DOUBLE_EQ(speech[0].fade, 1);
 }
