@@ -13,20 +13,29 @@ fi
 CC=clang CXX=clang++ cmake -S . -B build/fuzz -DTANDREL_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build/fuzz -j"$(nproc)"
 
-for source in fuzz/*Fuzz.cpp; do
-    name=$(basename "$source" .cpp)
+# One target: a bounded run from its corpus, then a replay of the committed corpus. Targets are
+# single-threaded, so they run side by side, one per core.
+fuzzOne() {
+    name=$1
+    seconds=$2
     corpus=fuzz/corpus/$name
     work=build/fuzz/corpus/$name
     mkdir -p "$corpus" "$work"
-    echo "Fuzzing $name for ${seconds}s"
     (cd build/fuzz && "./fuzz/$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
         -print_final_stats=0 "../../$work" "../../$corpus" 2>"corpus/$name.log") || {
         tail -n 60 "build/fuzz/corpus/$name.log"
         echo "Fuzz target $name failed"
-        exit 1
+        return 1
     }
     (cd build/fuzz && "./fuzz/$name" -runs=0 "../../$corpus" >/dev/null 2>&1) || {
         echo "Seed corpus of $name no longer passes"
-        exit 1
+        return 1
     }
-done
+    echo "Fuzzed $name for ${seconds}s"
+}
+export -f fuzzOne
+
+mkdir -p build/fuzz/corpus
+names=$(for source in fuzz/*Fuzz.cpp; do basename "$source" .cpp; done)
+# shellcheck disable=SC2086
+printf '%s\n' $names | xargs -P "$(nproc)" -I{} bash -c 'fuzzOne "$1" "$2"' _ {} "$seconds"
