@@ -180,7 +180,8 @@ LivingLifePage::LivingLifePage(WorldSocket *inSocket, LiveWorldSound *inSound)
       mRowCalls(&pageRowCalls),
       mSpeechCalls(&pageSpeechCalls),
       mPhotoServices(getRealPhotoServices()),
-      mFrameHooks(new FrameHooks(this)) {
+      mFrameHooks(new FrameHooks(this)),
+      mHints(getMaxObjectID()) {
     mContext.people = &mPeople;
     mContext.map = &mMap;
     mContext.sliding = &mSliding;

@@ -12,6 +12,7 @@
 #include "gameSource/liveWorld/draw/speechLayer.h"
 #include "gameSource/liveWorld/draw/waitingScreens.h"
 #include "gameSource/liveWorld/draw/worldOverlays.h"
+#include "gameSource/liveWorld/input/hintSelection.h"
 #include "gameSource/liveWorld/liveWorldContext.h"
 #include "gameSource/liveWorld/people/peopleStep.h"
 #include "gameSource/toolkit/gamePage.h"
@@ -98,6 +99,7 @@ class LivingLifePage : public LiveWorldPage, private LiveWorldPageHooks {
     private:
         void applyLinkEffects(const LinkPageEffects &inEffects) override;
         bool isPageSignalSet() override;
+        HintSelection *getHintSelection() override { return &mHints; }
         bool runConnectionStep();
         void stepFrame();
         void makeActiveFresh();
@@ -157,6 +159,8 @@ class LivingLifePage : public LiveWorldPage, private LiveWorldPageHooks {
         // What those stages ask of the page (animation, sound, held messages, pointer input).
         class FrameHooks;
         std::unique_ptr<FrameHooks> mFrameHooks;
+        // What the hint sheet shows next.
+        HintSelection mHints;
 };
 
 #endif

@@ -11,6 +11,7 @@
 #include "gameSource/content/objectQueries.h"
 #include "gameSource/content/transitionBank.h"
 #include "gameSource/drawing/objectHitTest.h"
+#include "gameSource/liveWorld/input/hintSelection.h"
 #include "gameSource/liveWorld/messages/heldMessages.h"
 #include "gameSource/liveWorld/messages/mapMessages.h"
 #include "gameSource/liveWorld/people/animationSwitching.h"
@@ -70,6 +71,23 @@ void playEating(const LiveWorldContext &inContext, LiveObject *ioPerson, int inF
     if (food != NULL && hasSound(food->eatingSound)) {
         inContext.sound->playSoundAtCell(food->eatingSound, personCell(ioPerson));
         ioFlags->otherSoundPlayed = true;
+    }
+}
+
+// Step 4: an object newly in the player's hand becomes what the hint sheet shows, at the hint
+// last shown for it unless a typed filter picks the hints.
+void pointHintsAtNewHeld(const LiveWorldContext &inContext, bool inOurs, int inOldHeld,
+                         int inNewHeld) {
+    if (!inOurs || inNewHeld <= 0 || inNewHeld == inOldHeld || inContext.page == NULL) {
+        return;
+    }
+    HintSelection *hints = inContext.page->getHintSelection();
+    if (hints == NULL) {
+        return;
+    }
+    hints->mNextHintObjectID = inNewHeld;
+    if (hints->isHintFilterStringInvalid()) {
+        hints->mNextHintIndex = hints->getBookmark(inNewHeld);
     }
 }
 
@@ -413,6 +431,7 @@ void applyKnownPersonUpdate(const LiveWorldContext &inContext, LiveObject *ioPer
     ioPerson->outOfRange = false;
     ioPerson->lastHoldingID = oldHeld;
     ioPerson->holdingID = inLine.holdingID;
+    pointHintsAtNewHeld(inContext, ours, oldHeld, inLine.holdingID);
 
     changeClothing(inContext, ioPerson, inLine, &flags);
     if (ours && inLine.holdingID == oldHeld && ioPerson->pendingActionAnimationProgress != 0 &&

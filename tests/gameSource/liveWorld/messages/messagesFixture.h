@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "brassLoom/util/TranslationManager.h"
+#include "gameSource/liveWorld/input/hintSelection.h"
 #include "gameSource/liveWorld/liveWorldContext.h"
 #include "tests/support/FakeGameClock.h"
 #include "tests/support/PipeWorldSocket.h"
@@ -36,6 +37,9 @@ struct RecordingPageHooks : public LiveWorldPageHooks {
         signalSet = true;
     }
     bool isPageSignalSet() override { return signalSet; }
+
+    HintSelection *hints = NULL;
+    HintSelection *getHintSelection() override { return hints; }
 };
 
 // One of each unit of the page over an in-memory connection, in a folder of its own.

@@ -198,6 +198,41 @@ TEST_F(MessagesTest, TheFirstUpdateFixesOursOnlyWhenItMadeSomeone) {
     EXPECT_NE(out.find("Got first PLAYER_UPDATE message, our ID = 9\n"), std::string::npos);
 }
 
+TEST_F(MessagesTest, AnObjectNewInThePlayersHandIsWhatTheHintsShow) {
+    HintSelection hints(100);
+    hints.setBookmark(5, 3);
+    mHooks.hints = &hints;
+    handlePlayerUpdate(mContext, message({ personLine(9, 20), personLine(7, 30) }).c_str());
+    mPeople.ourID = 9;
+
+    struct Case { int id; const char *holding; const char *filter; int object; int index; };
+    const Case cases[] = {
+        {7, "5", NULL, 0, 0},    // another person's hand
+        {9, "5", NULL, 5, 3},    // ours, no filter typed: the object's bookmark
+        {9, "5", NULL, 5, 3},    // the same object again changes nothing
+        {9, "0", NULL, 5, 3},    // an empty hand changes nothing
+        {9, "6", "berry", 6, 3}, // a typed filter keeps the index it picks
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.id) + " holds " + c.holding);
+        if (c.filter != NULL) {
+            // Typing a filter asks for its own refresh at hint 0.
+            hints.setFilter(c.filter);
+            hints.mNextHintIndex = 3;
+        }
+        if (c.object == 0) {
+            hints.mNextHintObjectID = 0;
+            hints.mNextHintIndex = 0;
+        }
+        PersonLine line = personLine(c.id, c.id == 9 ? 20 : 30);
+        line.holding = c.holding;
+        handlePlayerUpdate(mContext, message({ line }).c_str());
+        EXPECT_EQ(hints.mNextHintObjectID, c.object);
+        EXPECT_EQ(hints.mNextHintIndex, c.index);
+    }
+    mHooks.hints = NULL;
+}
+
 TEST_F(MessagesTest, AgeRateIsSetOnlyOnCreation) {
     handlePlayerUpdate(mContext, message({ personLine(7, 30) }).c_str());
     PersonLine later = personLine(7, 31);
