@@ -30,6 +30,29 @@ inline std::vector<unsigned char> readFile(const std::string &inPath) {
     return bytes;
 }
 
+// The bytes written over the file; a file that cannot be opened is left out.
+inline void writeFile(const std::string &inPath, const std::string &inBytes) {
+    FILE *f = fopen(inPath.c_str(), "wb");
+    if (f != NULL) {
+        fwrite(inBytes.data(), 1, inBytes.size(), f);
+        fclose(f);
+    }
+}
+
+// An opaque uncompressed 32-bit TGA of one colour, top row first, at most 255 wide.
+inline std::string squarePicture(int inSize) {
+    std::string t(18, '\0');
+    t[2] = 2;
+    t[12] = (char)inSize;
+    t[14] = (char)inSize;
+    t[16] = 32;
+    t[17] = 0x28;
+    for (int i = 0; i < inSize * inSize; i++) {
+        t += std::string{(char)200, (char)150, (char)100, (char)255};
+    }
+    return t;
+}
+
 inline std::vector<std::string> &scratchFolders() {
     static std::vector<std::string> folders;
     return folders;

@@ -1,5 +1,6 @@
 #include "tests/support/BankDump.h"
 
+#include <stdarg.h>
 #include <stdio.h>
 
 #include <unordered_map>
@@ -34,25 +35,46 @@ class Line {
             *mText += "=";
             return *this;
         }
+        // printf into the line; every number in the dump goes through here.
+        __attribute__((format(printf, 2, 3))) Line &print(const char *inFormat, ...) {
+            char buffer[128];
+            va_list args;
+            va_start(args, inFormat);
+            vsnprintf(buffer, sizeof(buffer), inFormat, args);
+            va_end(args);
+            return raw(buffer);
+        }
+        // "[item<sep>item...]", each item written by inWriteItem(k).
+        template <typename WriteItem>
+        Line &bracketed(int inCount, const char *inSeparator, WriteItem inWriteItem) {
+            raw("[");
+            for (int k = 0; k < inCount; k++) {
+                raw(k == 0 ? "" : inSeparator);
+                inWriteItem(k);
+            }
+            return raw("]");
+        }
+        // A named array, or NULL when it is absent.
+        template <typename T, typename WriteItem>
+        Line &array(const char *inName, const T *inValues, int inCount, const char *inSeparator,
+                    WriteItem inWriteItem) {
+            name(inName);
+            if (inValues == NULL) {
+                return raw("NULL");
+            }
+            return bracketed(inCount, inSeparator, inWriteItem);
+        }
         Line &i(const char *inName, long inValue) {
-            char buffer[32];
-            snprintf(buffer, sizeof(buffer), "%ld", inValue);
-            return name(inName).raw(buffer);
+            return name(inName).print("%ld", inValue);
         }
         Line &f(const char *inName, float inValue) {
-            char buffer[48];
-            snprintf(buffer, sizeof(buffer), "%.9g", (double)inValue);
-            return name(inName).raw(buffer);
+            return name(inName).print("%.9g", (double)inValue);
         }
         Line &d(const char *inName, double inValue) {
-            char buffer[48];
-            snprintf(buffer, sizeof(buffer), "%.17g", inValue);
-            return name(inName).raw(buffer);
+            return name(inName).print("%.17g", inValue);
         }
         Line &pair(const char *inName, doublePair inValue) {
-            char buffer[96];
-            snprintf(buffer, sizeof(buffer), "%.17g,%.17g", inValue.x, inValue.y);
-            return name(inName).raw(buffer);
+            return name(inName).print("%.17g,%.17g", inValue.x, inValue.y);
         }
         // Bytes outside printable ASCII, the backslash and the quote are escaped.
         Line &s(const char *inName, const char *inValue) {
@@ -63,9 +85,7 @@ class Line {
             *mText += "\"";
             for (const unsigned char *p = (const unsigned char *)inValue; *p != 0; p++) {
                 if (*p < 32 || *p > 126 || *p == '\\' || *p == '"') {
-                    char buffer[8];
-                    snprintf(buffer, sizeof(buffer), "\\x%02x", *p);
-                    *mText += buffer;
+                    print("\\x%02x", *p);
                 } else {
                     *mText += (char)*p;
                 }
@@ -74,69 +94,28 @@ class Line {
         }
         template <typename T>
         Line &ints(const char *inName, const T *inValues, int inCount) {
-            name(inName);
-            if (inValues == NULL) {
-                return raw("NULL");
-            }
-            raw("[");
-            for (int k = 0; k < inCount; k++) {
-                char buffer[32];
-                snprintf(buffer, sizeof(buffer), k == 0 ? "%ld" : ",%ld", (long)inValues[k]);
-                raw(buffer);
-            }
-            return raw("]");
+            return array(inName, inValues, inCount, ",",
+                         [&](int k) { print("%ld", (long)inValues[k]); });
         }
         Line &doubles(const char *inName, const double *inValues, int inCount) {
-            name(inName);
-            if (inValues == NULL) {
-                return raw("NULL");
-            }
-            raw("[");
-            for (int k = 0; k < inCount; k++) {
-                char buffer[48];
-                snprintf(buffer, sizeof(buffer), k == 0 ? "%.17g" : ",%.17g", inValues[k]);
-                raw(buffer);
-            }
-            return raw("]");
+            return array(inName, inValues, inCount, ",",
+                         [&](int k) { print("%.17g", inValues[k]); });
         }
         Line &pairs(const char *inName, const doublePair *inValues, int inCount) {
-            name(inName);
-            if (inValues == NULL) {
-                return raw("NULL");
-            }
-            raw("[");
-            for (int k = 0; k < inCount; k++) {
-                char buffer[96];
-                snprintf(buffer, sizeof(buffer), k == 0 ? "%.17g,%.17g" : ";%.17g,%.17g",
-                         inValues[k].x, inValues[k].y);
-                raw(buffer);
-            }
-            return raw("]");
+            return array(inName, inValues, inCount, ";", [&](int k) {
+                print("%.17g,%.17g", inValues[k].x, inValues[k].y);
+            });
         }
         Line &colors(const char *inName, const FloatRGB *inValues, int inCount) {
-            name(inName);
-            if (inValues == NULL) {
-                return raw("NULL");
-            }
-            raw("[");
-            for (int k = 0; k < inCount; k++) {
-                char buffer[96];
-                snprintf(buffer, sizeof(buffer), k == 0 ? "%.9g,%.9g,%.9g" : ";%.9g,%.9g,%.9g",
-                         (double)inValues[k].r, (double)inValues[k].g, (double)inValues[k].b);
-                raw(buffer);
-            }
-            return raw("]");
+            return array(inName, inValues, inCount, ";", [&](int k) {
+                print("%.9g,%.9g,%.9g", (double)inValues[k].r, (double)inValues[k].g,
+                      (double)inValues[k].b);
+            });
         }
         Line &usage(const char *inName, SoundUsage inUsage) {
-            name(inName);
-            raw("[");
-            for (int k = 0; k < inUsage.numSubSounds; k++) {
-                char buffer[64];
-                snprintf(buffer, sizeof(buffer), k == 0 ? "%d:%.17g" : ";%d:%.17g",
-                         inUsage.ids[k], inUsage.volumes[k]);
-                raw(buffer);
-            }
-            return raw("]");
+            return name(inName).bracketed(inUsage.numSubSounds, ";", [&](int k) {
+                print("%d:%.17g", inUsage.ids[k], inUsage.volumes[k]);
+            });
         }
         Line &list(const char *inName, SimpleVector<int> *inList) {
             if (inList == NULL) {
@@ -447,14 +426,9 @@ void dumpCategories(std::string *outText) {
                 .i("probSet", c->isProbabilitySet)
                 .list("members", &c->objectIDSet)
                 .name("weights")
-                .raw("[");
-            for (int k = 0; k < c->objectWeights.size(); k++) {
-                char buffer[32];
-                snprintf(buffer, sizeof(buffer), k == 0 ? "%.9g" : ",%.9g",
-                         (double)c->objectWeights.getElementDirect(k));
-                line.raw(buffer);
-            }
-            line.raw("]");
+                .bracketed(c->objectWeights.size(), ",", [&](int k) {
+                    line.print("%.9g", (double)c->objectWeights.getElementDirect(k));
+                });
         }
     }
     for (int id = 0; id < objectIDLimit; id++) {
@@ -517,17 +491,14 @@ void dumpTransitions(std::string *outText) {
             continue;
         }
         Line line(&lists);
-        line.i("id", id).name("uses").raw("[");
-        for (int k = 0; k < uses->size(); k++) {
-            line.raw(k == 0 ? "" : ",")
-                .raw(std::to_string(numberOf(uses->getElementDirect(k))).c_str());
-        }
-        line.raw("]").name("produces").raw("[");
-        for (int k = 0; k < produces->size(); k++) {
-            line.raw(k == 0 ? "" : ",")
-                .raw(std::to_string(numberOf(produces->getElementDirect(k))).c_str());
-        }
-        line.raw("]");
+        auto writeNumbers = [&](const char *inName, SimpleVector<TransRecord *> *inRules) {
+            line.name(inName).bracketed(inRules->size(), ",", [&](int k) {
+                line.print("%d", numberOf(inRules->getElementDirect(k)));
+            });
+        };
+        line.i("id", id);
+        writeNumbers("uses", uses);
+        writeNumbers("produces", produces);
     }
     Line(outText).i("transitionMapSize", mapSize).i("listedRules", (long)ordered.size());
     for (size_t k = 0; k < ordered.size(); k++) {

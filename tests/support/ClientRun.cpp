@@ -46,32 +46,6 @@ std::string readWhole(const std::string &inPath) {
     return s.str();
 }
 
-Window findWindowNamed(Display *inDisplay, Window inParent, const char *inName) {
-    Window root, parent;
-    Window *children = nullptr;
-    unsigned int numChildren = 0;
-    if (!XQueryTree(inDisplay, inParent, &root, &parent, &children, &numChildren)) {
-        return 0;
-    }
-    Window found = 0;
-    for (unsigned int i = 0; i < numChildren && found == 0; i++) {
-        char *name = nullptr;
-        if (XFetchName(inDisplay, children[i], &name) && name != nullptr) {
-            if (std::string(name) == inName) {
-                found = children[i];
-            }
-            XFree(name);
-        }
-        if (found == 0) {
-            found = findWindowNamed(inDisplay, children[i], inName);
-        }
-    }
-    if (children != nullptr) {
-        XFree(children);
-    }
-    return found;
-}
-
 int countShots(const std::string &inFolder) {
     int n = 0;
     std::error_code ec;
@@ -95,6 +69,33 @@ std::string newestShot(const std::string &inFolder) {
 }
 
 }  // namespace
+
+unsigned long findWindowNamed(void *inDisplay, unsigned long inParent, const char *inName) {
+    Display *display = (Display *)inDisplay;
+    Window root, parent;
+    Window *children = nullptr;
+    unsigned int numChildren = 0;
+    if (!XQueryTree(display, inParent, &root, &parent, &children, &numChildren)) {
+        return 0;
+    }
+    Window found = 0;
+    for (unsigned int i = 0; i < numChildren && found == 0; i++) {
+        char *name = nullptr;
+        if (XFetchName(display, children[i], &name) && name != nullptr) {
+            if (std::string(name) == inName) {
+                found = children[i];
+            }
+            XFree(name);
+        }
+        if (found == 0) {
+            found = findWindowNamed(inDisplay, children[i], inName);
+        }
+    }
+    if (children != nullptr) {
+        XFree(children);
+    }
+    return found;
+}
 
 bool ChildProcess::start(const std::vector<std::string> &inArgs,
                          const std::vector<std::string> &inEnv, const std::string &inWorkDir,

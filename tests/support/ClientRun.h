@@ -50,6 +50,10 @@ class ChildProcess {
 std::vector<std::string> environmentWith(
     const std::vector<std::pair<std::string, const char *>> &inChanges);
 
+// The window of that name (an X Window) under inParent at any depth, or 0; inDisplay is the
+// X Display.
+unsigned long findWindowNamed(void *inDisplay, unsigned long inParent, const char *inName);
+
 class ClientRun {
     public:
         ClientRun();

@@ -15,7 +15,6 @@
 namespace {
 
 const syntheticBanks::SetSize gameSize = {10000, 2000, 30000};
-const char *const folders[] = {"objects", "categories", "transitions"};
 
 // The phases of the text banks: objects, categories and transitions.
 LoadingPlan textBankPlan() {
@@ -71,18 +70,7 @@ void BM_LoadingPhasesReferenceInflateCaches(benchmark::State &inState) {
         inState.SkipWithError("could not generate the synthetic content");
         return;
     }
-    long raw = 0;
-    for (auto _ : inState) {
-        raw = 0;
-        for (const char *f : folders) {
-            long n = syntheticBanks::inflateTextCache(f);
-            raw = raw < 0 || n < 0 ? -1 : raw + n;
-        }
-    }
-    if (raw < 0) {
-        inState.SkipWithError("a cache file does not parse");
-    }
-    inState.counters["rawBytes"] = (double)raw;
+    syntheticBanks::timeInflatingCaches(inState);
 }
 
 }  // namespace

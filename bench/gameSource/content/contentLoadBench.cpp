@@ -14,7 +14,6 @@
 namespace {
 
 const syntheticBanks::SetSize gameSize = {10000, 2000, 30000};
-const char *const folders[] = {"objects", "categories", "transitions"};
 
 bool enterSet(benchmark::State &inState) {
     if (!syntheticBanks::enter(gameSize)) {
@@ -41,7 +40,7 @@ void runLoad(benchmark::State &inState, bool inCold) {
     for (auto _ : inState) {
         if (inCold) {
             inState.PauseTiming();
-            for (const char *f : folders) {
+            for (const char *f : syntheticBanks::cacheFolders) {
                 syntheticBanks::removeCache(f);
             }
             inState.ResumeTiming();
@@ -67,18 +66,7 @@ void BM_ContentLoadReferenceInflateCaches(benchmark::State &inState) {
     }
     loadAll();
     syntheticBanks::freeAll();
-    long raw = 0;
-    for (auto _ : inState) {
-        raw = 0;
-        for (const char *f : folders) {
-            long n = syntheticBanks::inflateTextCache(f);
-            raw = raw < 0 || n < 0 ? -1 : raw + n;
-        }
-    }
-    if (raw < 0) {
-        inState.SkipWithError("a cache file does not parse");
-    }
-    inState.counters["rawBytes"] = (double)raw;
+    syntheticBanks::timeInflatingCaches(inState);
 }
 
 }  // namespace

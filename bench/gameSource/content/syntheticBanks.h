@@ -134,6 +134,26 @@ inline long inflateTextCache(const char *inFolder) {
     return raw;
 }
 
+// The folders of the text banks that keep a cache.
+const char *const cacheFolders[] = {"objects", "categories", "transitions"};
+
+// The reference every load is set beside: each loop inflates the three caches; the counter
+// "rawBytes" is their inflated size.
+inline void timeInflatingCaches(benchmark::State &ioState) {
+    long raw = 0;
+    for (auto _ : ioState) {
+        raw = 0;
+        for (const char *f : cacheFolders) {
+            long n = inflateTextCache(f);
+            raw = raw < 0 || n < 0 ? -1 : raw + n;
+        }
+    }
+    if (raw < 0) {
+        ioState.SkipWithError("a cache file does not parse");
+    }
+    ioState.counters["rawBytes"] = (double)raw;
+}
+
 // Lists the folder, reads every ".txt" file and compresses their texts in one block: what any
 // rebuild of the folder's cache must at least do. Returns the number of files.
 inline int readAndDeflateFolder(const char *inFolder) {

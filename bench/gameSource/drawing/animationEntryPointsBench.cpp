@@ -28,6 +28,7 @@
 #include "gameSource/content/spriteBank.h"
 
 #include "bench/support/allocationCounter.h"
+#include "bench/support/benchFiles.h"
 
 using allocationCounter::numAllocations;
 
@@ -45,35 +46,13 @@ const int firstEmotID = 11, firstEmotSpriteID = 61, numEmots = 6;
 const int eyesIndex = 7, mouthIndex = 8, headIndex = 3, bodyIndex = 2;
 char contentFolder[64] = "";
 
-void writeFile(const std::string &inPath, const std::string &inBytes) {
-    FILE *f = fopen(inPath.c_str(), "wb");
-    if (f != NULL) {
-        fwrite(inBytes.data(), 1, inBytes.size(), f);
-        fclose(f);
-    }
-}
-
-// An opaque uncompressed 32-bit TGA, top row first.
-std::string squarePicture(int inSize) {
-    std::string t(18, '\0');
-    t[2] = 2;
-    t[12] = (char)inSize;
-    t[14] = (char)inSize;
-    t[16] = 32;
-    t[17] = 0x28;
-    for (int i = 0; i < inSize * inSize; i++) {
-        t += std::string{(char)200, (char)150, (char)100, (char)255};
-    }
-    return t;
-}
-
 void loadSprites() {
     mkdir("sprites", 0777);
-    std::string picture = squarePicture(16);
+    std::string picture = benchFiles::squarePicture(16);
     for (int id = 1; id < firstEmotSpriteID + numEmots; id++) {
         const char *tag = id == eyesIndex + 1 ? "Eyes" : (id == mouthIndex + 1 ? "Mouth" : "Part");
-        writeFile("sprites/" + std::to_string(id) + ".txt", std::string(tag) + " 0");
-        writeFile("sprites/" + std::to_string(id) + ".tga", picture);
+        benchFiles::writeFile("sprites/" + std::to_string(id) + ".txt", std::string(tag) + " 0");
+        benchFiles::writeFile("sprites/" + std::to_string(id) + ".tga", picture);
     }
     char rebuilding = false;
     initSpriteBankStart(&rebuilding);

@@ -29,14 +29,6 @@ namespace {
 const int numPersonSprites = 40;
 const int spriteSize = 32;
 
-void writeFile(const std::string &inPath, const std::string &inBytes) {
-    FILE *f = fopen(inPath.c_str(), "wb");
-    if (f != NULL) {
-        fwrite(inBytes.data(), 1, inBytes.size(), f);
-        fclose(f);
-    }
-}
-
 // An uncompressed 32-bit TGA, top row first, opaque inside a disc of the picture's size.
 std::string discPicture(int inSize) {
     std::string t(18, '\0');
@@ -62,8 +54,8 @@ void loadSprites(int inCount) {
     mkdir("sprites", 0777);
     std::string picture = discPicture(spriteSize);
     for (int id = 1; id <= inCount; id++) {
-        writeFile("sprites/" + std::to_string(id) + ".txt", "Part 0");
-        writeFile("sprites/" + std::to_string(id) + ".tga", picture);
+        benchFiles::writeFile("sprites/" + std::to_string(id) + ".txt", "Part 0");
+        benchFiles::writeFile("sprites/" + std::to_string(id) + ".tga", picture);
     }
     char rebuilding = false;
     initSpriteBankStart(&rebuilding);

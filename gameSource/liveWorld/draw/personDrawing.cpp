@@ -23,14 +23,22 @@ struct AnimParams {
     double frozenRotTime;
 };
 
-AnimParams bodyParams(LiveObject *inObj, double inFrf) {
+// One animation, not fading, at its frame counts (in frames at 60 a second).
+AnimParams steadyParams(AnimType inType, double inFrameCount, double inFrozenRotFrameCount,
+                        double inFrf) {
     AnimParams p;
-    p.type = inObj->curAnim;
-    p.fadeTargetType = inObj->curAnim;
+    p.type = inType;
+    p.fadeTargetType = inType;
     p.fade = 1;
-    p.time = inObj->animationFrameCount * inFrf / 60;
+    p.time = inFrameCount * inFrf / 60;
     p.targetTime = p.time;
-    p.frozenRotTime = inObj->frozenRotFrameCount * inFrf / 60;
+    p.frozenRotTime = inFrozenRotFrameCount * inFrf / 60;
+    return p;
+}
+
+AnimParams bodyParams(LiveObject *inObj, double inFrf) {
+    AnimParams p =
+        steadyParams(inObj->curAnim, inObj->animationFrameCount, inObj->frozenRotFrameCount, inFrf);
     if (inObj->lastAnimFade > 0) {
         p.type = inObj->lastAnim;
         p.fade = inObj->lastAnimFade;
@@ -40,14 +48,8 @@ AnimParams bodyParams(LiveObject *inObj, double inFrf) {
 }
 
 AnimParams heldParams(LiveObject *inObj, double inFrf) {
-    AnimParams p;
-    p.type = inObj->curHeldAnim;
-    p.fadeTargetType = inObj->curHeldAnim;
-    p.fade = 1;
-    p.time = inObj->heldAnimationFrameCount * inFrf / 60;
-    p.targetTime = p.time;
-    p.frozenRotTime = inObj->heldFrozenRotFrameCount * inFrf / 60;
-    return p;
+    return steadyParams(inObj->curHeldAnim, inObj->heldAnimationFrameCount,
+                        inObj->heldFrozenRotFrameCount, inFrf);
 }
 
 bool isZero(doublePair inP) {

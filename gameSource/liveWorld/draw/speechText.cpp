@@ -34,12 +34,16 @@ double speechFontHeight() {
     return font != NULL ? font->getFontHeight() : 0;
 }
 
+// A forced colour keeps its hue and takes the speech's fade.
+FloatColor withFade(FloatColor inColor, double inFade) {
+    inColor.a = (float)inFade;
+    return inColor;
+}
+
 FloatColor chooseBlotColor(LiveObject *inSpeaker, double inFade, FloatColor *inForce) {
     FloatColor c = {1, 1, 1, (float)inFade};
     if (inForce != NULL) {
-        c = *inForce;
-        c.a = (float)inFade;
-        return c;
+        return withFade(*inForce, inFade);
     }
     if (inSpeaker == NULL) {
         return c;
@@ -57,9 +61,7 @@ FloatColor chooseBlotColor(LiveObject *inSpeaker, double inFade, FloatColor *inF
 FloatColor chooseTextColor(LiveObject *inSpeaker, double inFade, FloatColor *inForce) {
     FloatColor c = {0, 0, 0, (float)inFade};
     if (inForce != NULL) {
-        c = *inForce;
-        c.a = (float)inFade;
-        return c;
+        return withFade(*inForce, inFade);
     }
     if (inSpeaker == NULL) {
         return c;

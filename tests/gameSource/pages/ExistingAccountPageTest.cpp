@@ -14,6 +14,7 @@
 #include "brassLoom/util/SettingsManager.h"
 #include "gameSource/appFlow/gameState.h"
 #include "gameSource/online/accountKeyStore.h"
+#include "tests/gameSource/pages/pageFixture.h"
 #include "tests/support/GLTestWindow.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempDir.h"
@@ -25,12 +26,6 @@ std::string readText(const std::string &inPath) {
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
-}
-
-std::string take(char *inText) {
-    std::string s = inText == NULL ? "<null>" : inText;
-    delete [] inText;
-    return s;
 }
 
 void typeInto(PageComponent *inPage, const char *inText) {

@@ -12,35 +12,11 @@
 #include "brassLoom/game/gameHooks.h"
 #include "brassLoom/util/SettingsManager.h"
 #include "gameSource/appFlow/gameState.h"
-#include "tests/support/GLTestWindow.h"
-#include "tests/support/TempDir.h"
+#include "tests/gameSource/pages/pageFixture.h"
 
 namespace {
 
-std::string take(char *inText) {
-    std::string s = inText == NULL ? "<null>" : inText;
-    delete [] inText;
-    return s;
-}
-
-class SettingsPageTest : public ::testing::Test {
-    protected:
-        SettingsPageTest() : mChdir(mDir.path()), mWindow(64, 64) {}
-
-        void SetUp() override {
-            ASSERT_TRUE(mWindow.isOpen()) << mWindow.error();
-            mkdir("settings", 0755);
-            initDrawString(1280, 720);
-        }
-
-        void TearDown() override {
-            freeDrawString();
-        }
-
-        TempDir mDir;
-        ScopedChdir mChdir;
-        GLTestWindow mWindow;
-};
+class SettingsPageTest : public PageFixture {};
 
 }  // namespace
 

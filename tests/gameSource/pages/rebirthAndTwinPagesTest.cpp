@@ -13,36 +13,17 @@
 #include "gameSource/pages/RebirthChoicePage.h"
 #include "gameSource/pages/TwinPage.h"
 #include "gameSource/pages/messagePages.h"
-#include "tests/support/GLTestWindow.h"
-#include "tests/support/TempDir.h"
+#include "tests/gameSource/pages/pageFixture.h"
 
 namespace {
 
-std::string take(char *inText) {
-    std::string s = inText == NULL ? "<null>" : inText;
-    delete [] inText;
-    return s;
-}
-
-class PagesTest : public ::testing::Test {
+class PagesTest : public PageFixture {
     protected:
-        PagesTest() : mChdir(mDir.path()), mWindow(64, 64) {}
-
-        void SetUp() override {
-            ASSERT_TRUE(mWindow.isOpen()) << mWindow.error();
-            mkdir("settings", 0755);
-            initDrawString(1280, 720);
-        }
-
         void TearDown() override {
-            freeDrawString();
+            PageFixture::TearDown();
             setUserEmail(NULL);
             setUserTwinCode(NULL);
             getShellState()->hardToQuitMode = false;
-        }
-
-        void setSetting(const char *inKey, const char *inValue) {
-            std::ofstream("settings/" + std::string(inKey) + ".ini") << inValue;
         }
 
         void writeWords(int inCount) {
@@ -51,10 +32,6 @@ class PagesTest : public ::testing::Test {
                 out << "word" << i << (i % 3 == 0 ? "\n" : "  ");
             }
         }
-
-        TempDir mDir;
-        ScopedChdir mChdir;
-        GLTestWindow mWindow;
 };
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "gameSource/liveWorld/draw/personDrawing.h"
 
 #include "bench/support/allocationCounter.h"
+#include "bench/support/benchFiles.h"
 
 using allocationCounter::numAllocations;
 
@@ -36,33 +37,12 @@ const int thingID = 1, boxID = 2, personID = 3;
 const int numPeople = 100;
 char contentFolder[64] = "";
 
-void writeFile(const std::string &inPath, const std::string &inBytes) {
-    FILE *f = fopen(inPath.c_str(), "wb");
-    if (f != NULL) {
-        fwrite(inBytes.data(), 1, inBytes.size(), f);
-        fclose(f);
-    }
-}
-
-std::string squarePicture(int inSize) {
-    std::string t(18, '\0');
-    t[2] = 2;
-    t[12] = (char)inSize;
-    t[14] = (char)inSize;
-    t[16] = 32;
-    t[17] = 0x28;
-    for (int i = 0; i < inSize * inSize; i++) {
-        t += std::string{(char)200, (char)150, (char)100, (char)255};
-    }
-    return t;
-}
-
 void loadSprites() {
     mkdir("sprites", 0777);
-    std::string picture = squarePicture(16);
+    std::string picture = benchFiles::squarePicture(16);
     for (int id = 1; id <= 4; id++) {
-        writeFile("sprites/" + std::to_string(id) + ".txt", "Part 0");
-        writeFile("sprites/" + std::to_string(id) + ".tga", picture);
+        benchFiles::writeFile("sprites/" + std::to_string(id) + ".txt", "Part 0");
+        benchFiles::writeFile("sprites/" + std::to_string(id) + ".tga", picture);
     }
     char rebuilding = false;
     initSpriteBankStart(&rebuilding);

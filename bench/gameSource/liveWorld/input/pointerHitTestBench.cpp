@@ -29,14 +29,6 @@ enum { boxSpriteID = 1, trunkSpriteID };
 enum { boxID = 10, treeID, personID = 20 };
 const int kPeople = 100;
 
-void writeFile(const std::string &inPath, const std::string &inBytes) {
-    FILE *f = fopen(inPath.c_str(), "wb");
-    if (f != NULL) {
-        fwrite(inBytes.data(), 1, inBytes.size(), f);
-        fclose(f);
-    }
-}
-
 // An uncompressed 32-bit TGA, top row first, opaque but for a clear border of 2 pixels.
 std::string framedPicture(int inW, int inH) {
     std::string t(18, '\0');
@@ -57,8 +49,8 @@ std::string framedPicture(int inW, int inH) {
 }
 
 void writeSprite(int inID, int inW, int inH) {
-    writeFile("sprites/" + std::to_string(inID) + ".txt", "Part 0");
-    writeFile("sprites/" + std::to_string(inID) + ".tga", framedPicture(inW, inH));
+    benchFiles::writeFile("sprites/" + std::to_string(inID) + ".txt", "Part 0");
+    benchFiles::writeFile("sprites/" + std::to_string(inID) + ".tga", framedPicture(inW, inH));
 }
 
 void loadSprites() {

@@ -4,9 +4,6 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -20,6 +17,7 @@
 #include <vector>
 
 #include "brassLoom/game/platforms/SDL/displayLoss.h"
+#include "tests/support/ClientRun.h"
 #include "tests/support/TempDir.h"
 
 // After everything else: the X headers define macros (None, Bool, True) that collide with
@@ -27,8 +25,6 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
-
-extern char **environ;
 
 namespace fs = std::filesystem;
 
@@ -43,89 +39,6 @@ std::string readFile(const std::string &inPath) {
 
 void sleepMs(int inMs) {
     std::this_thread::sleep_for(std::chrono::milliseconds(inMs));
-}
-
-// A child process with its own environment, ended by its id when the test is done with it.
-class Child {
-    public:
-        Child() : mPid(-1) {}
-        ~Child() { kill9(); }
-
-        bool start(const std::vector<std::string> &inArgs, const std::vector<std::string> &inEnv,
-                   const std::string &inWorkDir, posix_spawn_file_actions_t *inActions = nullptr) {
-            std::vector<char *> argv;
-            for (const std::string &a : inArgs) {
-                argv.push_back(const_cast<char *>(a.c_str()));
-            }
-            argv.push_back(nullptr);
-            std::vector<char *> envp;
-            for (const std::string &e : inEnv) {
-                envp.push_back(const_cast<char *>(e.c_str()));
-            }
-            envp.push_back(nullptr);
-            std::string old = fs::current_path().string();
-            if (!inWorkDir.empty()) {
-                fs::current_path(inWorkDir);
-            }
-            int r = posix_spawnp(&mPid, argv[0], inActions, nullptr, argv.data(), envp.data());
-            fs::current_path(old);
-            if (r != 0) {
-                mPid = -1;
-            }
-            return r == 0;
-        }
-
-        // The exit status, or -1 when it did not exit normally within the time.
-        int waitForExit(int inSeconds) {
-            for (int i = 0; i < inSeconds * 10 && mPid > 0; i++) {
-                int status = 0;
-                pid_t r = waitpid(mPid, &status, WNOHANG);
-                if (r == mPid) {
-                    mPid = -1;
-                    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-                }
-                sleepMs(100);
-            }
-            return -1;
-        }
-
-        bool running() {
-            return mPid > 0 && waitpid(mPid, nullptr, WNOHANG) == 0;
-        }
-
-        void kill9() {
-            if (mPid > 0) {
-                kill(mPid, SIGKILL);
-                waitpid(mPid, nullptr, 0);
-                mPid = -1;
-            }
-        }
-
-    private:
-        pid_t mPid;
-};
-
-// The environment of this process with some names replaced or removed (a value of nullptr).
-std::vector<std::string> environmentWith(
-    const std::vector<std::pair<std::string, const char *>> &inChanges) {
-    std::vector<std::string> env;
-    for (char **e = environ; *e != nullptr; e++) {
-        std::string entry = *e;
-        std::string name = entry.substr(0, entry.find('='));
-        bool changed = false;
-        for (const auto &c : inChanges) {
-            changed = changed || c.first == name;
-        }
-        if (!changed) {
-            env.push_back(entry);
-        }
-    }
-    for (const auto &c : inChanges) {
-        if (c.second != nullptr) {
-            env.push_back(c.first + "=" + c.second);
-        }
-    }
-    return env;
 }
 
 // The X server's test extension, loaded at run time (only its library is installed).
@@ -154,32 +67,6 @@ struct FakeInput {
         }
     }
 };
-
-Window findWindowNamed(Display *inDisplay, Window inParent, const char *inName) {
-    Window root, parent;
-    Window *children = nullptr;
-    unsigned int numChildren = 0;
-    if (!XQueryTree(inDisplay, inParent, &root, &parent, &children, &numChildren)) {
-        return 0;
-    }
-    Window found = 0;
-    for (unsigned int i = 0; i < numChildren && found == 0; i++) {
-        char *name = nullptr;
-        if (XFetchName(inDisplay, children[i], &name) && name != nullptr) {
-            if (std::string(name) == inName) {
-                found = children[i];
-            }
-            XFree(name);
-        }
-        if (found == 0) {
-            found = findWindowNamed(inDisplay, children[i], inName);
-        }
-    }
-    if (children != nullptr) {
-        XFree(children);
-    }
-    return found;
-}
 
 // The account key typed into the running client: it must never appear anywhere, typed,
 // as the field shows it (capitals) or in its pure form.
@@ -254,14 +141,10 @@ class ClientEndToEnd : public ::testing::Test {
         void startDisplay() {
             int fds[2];
             ASSERT_EQ(pipe(fds), 0);
-            posix_spawn_file_actions_t actions;
-            posix_spawn_file_actions_init(&actions);
-            posix_spawn_file_actions_addclose(&actions, fds[0]);
             std::string fd = std::to_string(fds[1]);
             bool started = mXServer.start(
                 {"Xvfb", "-displayfd", fd, "-screen", "0", "1280x720x24", "-nolisten", "tcp"},
-                environmentWith({}), "", &actions);
-            posix_spawn_file_actions_destroy(&actions);
+                environmentWith({}), "", fds[0]);
             close(fds[1]);
             ASSERT_TRUE(started);
             std::string number;
@@ -395,8 +278,8 @@ class ClientEndToEnd : public ::testing::Test {
 
         TempDir mDir;
         std::string mGame;
-        Child mXServer;
-        Child mClient;
+        ChildProcess mXServer;
+        ChildProcess mClient;
         std::string mDisplayName;
         Display *mDisplay = nullptr;
         FakeInput mInput;
