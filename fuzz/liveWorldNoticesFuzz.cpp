@@ -11,24 +11,9 @@
 #include "gameSource/liveWorld/messages/speechMessages.h"
 #include "gameSource/liveWorld/messages/worldNotices.h"
 #include "brassLoom/util/random/JenkinsRandomSource.h"
+#include "tests/support/SilentLiveWorldSound.h"
 
 namespace {
-
-class SilentSounds : public LiveWorldSound {
-    public:
-        void restartMusic(double, double, bool) override {}
-        void instantStopMusic() override {}
-        void fadeSoundSprites(double) override {}
-        void setSoundLoudness(float) override {}
-        void resumePlayingSoundSprites() override {}
-        void setMusicLoudness(double, bool) override {}
-        void playSoundAtCell(SoundUsage, doublePair) override {}
-        void playSoundTowardCell(SoundUsage, doublePair, double) override {}
-        void playCurseChime(doublePair, double) override {}
-        void playHungerSound() override {}
-        double getMusicLoudnessSetting() override { return 1; }
-        void addOffScreenSound(doublePair, const char *, double) override {}
-};
 
 void addPeople(GameObjects *ioPeople) {
     for (int id = 1; id <= 4; id++) {
@@ -61,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *inData, size_t inSize) {
     }
     GameObjects people;
     addPeople(&people);
-    SilentSounds sounds;
+    SilentLiveWorldSound sounds;
     ReceiveOffset offset = [](int *ioX, int *ioY) {
         return *ioX > -(1 << 29) && *ioX < (1 << 29) && *ioY > -(1 << 29) && *ioY < (1 << 29);
     };

@@ -8,6 +8,7 @@
 #include "fuzz/fuzzSupport.h"
 #include "gameSource/liveWorld/messages/messageDispatch.h"
 #include "tests/support/PipeWorldSocket.h"
+#include "tests/support/SilentLiveWorldSound.h"
 
 namespace {
 
@@ -22,21 +23,6 @@ struct Hooks : public LiveWorldPageHooks {
     bool isPageSignalSet() override { return signalSet; }
 };
 
-class NoSound : public LiveWorldSound {
-    public:
-        void restartMusic(double, double, bool) override {}
-        void instantStopMusic() override {}
-        void fadeSoundSprites(double) override {}
-        void setSoundLoudness(float) override {}
-        void resumePlayingSoundSprites() override {}
-        void setMusicLoudness(double, bool) override {}
-        void playSoundAtCell(SoundUsage, doublePair) override {}
-        void playSoundTowardCell(SoundUsage, doublePair, double) override {}
-        void playCurseChime(doublePair, double) override {}
-        void playHungerSound() override {}
-        double getMusicLoudnessSetting() override { return 1; }
-        void addOffScreenSound(doublePair, const char *, double) override {}
-};
 
 }  // namespace
 
@@ -57,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *inData, size_t inSize) {
     PendingActionState action;
     ApocalypseState apocalypse;
     SpriteRemap remap;
-    NoSound sound;
+    SilentLiveWorldSound sound;
     Hooks hooks;
     HomeMarkers homeMarkers;
     Leadership leadership;
