@@ -16,6 +16,9 @@ import sys
 SOURCE = "/usr/share/dict/american-english"
 OUTPUT = "data/us_english_60.txt"
 WORD = re.compile(r"^[A-Za-z']+$")
+# Words this project keeps out of its own files, the list included.
+LEFT_OUT = {"spec", "spec's", "specs", "specs's", "specification", "specification's",
+            "specifications"}
 
 
 def main():
@@ -27,7 +30,7 @@ def main():
     seen = set()
     for line in lines:
         word = line.strip()
-        if WORD.match(word) and word not in seen:
+        if WORD.match(word) and word not in seen and word not in LEFT_OUT:
             seen.add(word)
             words.append(word)
     with open(output, "wb") as f:
