@@ -181,7 +181,9 @@ LivingLifePage::LivingLifePage(WorldSocket *inSocket, LiveWorldSound *inSound)
       mSpeechCalls(&pageSpeechCalls),
       mPhotoServices(getRealPhotoServices()),
       mFrameHooks(new FrameHooks(this)),
-      mHints(getMaxObjectID()) {
+      mHints(getMaxObjectID()),
+      mHintList(getMaxObjectID()),
+      mHintSheets(&mSheets, &mHintList, getGameState()->handwritingFont) {
     mContext.people = &mPeople;
     mContext.map = &mMap;
     mContext.sliding = &mSliding;

@@ -13,6 +13,13 @@
 #include "gameSource/liveWorld/draw/waitingScreens.h"
 #include "gameSource/liveWorld/draw/worldOverlays.h"
 #include "gameSource/liveWorld/input/hintSelection.h"
+#include "gameSource/liveWorld/input/liveSwitches.h"
+#include "gameSource/liveWorld/input/pointerHitTest.h"
+#include "gameSource/liveWorld/input/pointerInput.h"
+#include "gameSource/liveWorld/interface/hintList.h"
+#include "gameSource/liveWorld/interface/hintSheets.h"
+#include "gameSource/liveWorld/interface/interfaceState.h"
+#include "gameSource/liveWorld/interface/statusResources.h"
 #include "gameSource/liveWorld/liveWorldContext.h"
 #include "gameSource/liveWorld/people/peopleStep.h"
 #include "gameSource/toolkit/gamePage.h"
@@ -161,6 +168,17 @@ class LivingLifePage : public LiveWorldPage, private LiveWorldPageHooks {
         std::unique_ptr<FrameHooks> mFrameHooks;
         // What the hint sheet shows next.
         HintSelection mHints;
+
+        // Shared by the pointer, the keyboard and the interface: what lies under the mouse,
+        // the highlighted ground cell, the diagnostic switches, the hints of the held object
+        // and the sheets that show them, the interface stage's own state, the panel graphics.
+        MouseOverState mMouseOver;
+        CellHighlight mHighlight;
+        LiveSwitches mSwitches;
+        HintList mHintList;
+        HintSheets mHintSheets;
+        InterfaceState mInterface;
+        StatusResources mResources;
 };
 
 #endif
