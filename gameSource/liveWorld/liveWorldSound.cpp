@@ -63,6 +63,11 @@ void ShellLiveWorldSound::playCurseChime(doublePair inCell, double inVolume) {
 
 void ShellLiveWorldSound::playHungerSound() {}
 
+void ShellLiveWorldSound::playTutorialChime(double inVolume, double inPan) {
+    (void)inVolume;
+    (void)inPan;
+}
+
 double ShellLiveWorldSound::getMusicLoudnessSetting() {
     return getGameState()->musicLoudness;
 }

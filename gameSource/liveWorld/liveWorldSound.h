@@ -31,6 +31,9 @@ class LiveWorldSound {
         virtual void playCurseChime(doublePair inCell, double inVolume) = 0;
         // The hunger sound once at full loudness, centred.
         virtual void playHungerSound() = 0;
+        // The tutorial chime at the sound-effects loudness times inVolume, panned (0 left to 1
+        // right), when it is loaded.
+        virtual void playTutorialChime(double inVolume, double inPan) = 0;
         // The music loudness setting the music goes back to, 0 to 1.
         virtual double getMusicLoudnessSetting() = 0;
         // A marker of a sound heard off screen at a world position (cell x 128), fading over
@@ -55,6 +58,7 @@ class ShellLiveWorldSound : public LiveWorldSound {
         // and drawing resources; until those are loaded here they play and show nothing.
         void playCurseChime(doublePair inCell, double inVolume) override;
         void playHungerSound() override;
+        void playTutorialChime(double inVolume, double inPan) override;
         double getMusicLoudnessSetting() override;
         void addOffScreenSound(doublePair inWorldPos, const char *inDescription,
                                double inFadeSeconds) override;

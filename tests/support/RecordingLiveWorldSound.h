@@ -51,6 +51,9 @@ class RecordingLiveWorldSound : public LiveWorldSound {
             note("playCurseChime %.0f %.0f %.2f", inCell.x, inCell.y, inVolume);
         }
         void playHungerSound() override { calls.push_back("playHungerSound"); }
+        void playTutorialChime(double inVolume, double inPan) override {
+            note("playTutorialChime %.2f %.2f", inVolume, inPan);
+        }
         double getMusicLoudnessSetting() override { return musicLoudnessSetting; }
         void addOffScreenSound(doublePair inWorldPos, const char *inDescription,
                                double inFadeSeconds) override {

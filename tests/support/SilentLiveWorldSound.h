@@ -17,6 +17,7 @@ class SilentLiveWorldSound : public LiveWorldSound {
         void playSoundTowardCell(SoundUsage, doublePair, double) override {}
         void playCurseChime(doublePair, double) override {}
         void playHungerSound() override {}
+        void playTutorialChime(double, double) override {}
         double getMusicLoudnessSetting() override { return 1; }
         void addOffScreenSound(doublePair, const char *, double) override {}
 };

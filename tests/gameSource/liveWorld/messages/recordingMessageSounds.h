@@ -27,6 +27,7 @@ class RecordingMessageSounds : public LiveWorldSound {
             record("chime %g,%g vol %g", inCell.x, inCell.y, inVolume);
         }
         void playHungerSound() override { calls.push_back("hunger"); }
+        void playTutorialChime(double, double) override { calls.push_back("tutorialChime"); }
         void setMusicLoudness(double inLoudness, bool) override { musicLoudness = inLoudness; }
         double getMusicLoudnessSetting() override { return musicSetting; }
         void addOffScreenSound(doublePair inWorldPos, const char *inDescription,
