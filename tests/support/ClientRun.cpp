@@ -351,6 +351,18 @@ void ClientRun::tapKeySym(unsigned long inKeySym, bool inShift) {
     sync(300);
 }
 
+void ClientRun::pressKeySym(unsigned long inKeySym) {
+    Display *d = (Display *)mDisplay;
+    sFakeKey(d, XKeysymToKeycode(d, inKeySym), True, 0);
+    sync(150);
+}
+
+void ClientRun::releaseKeySym(unsigned long inKeySym) {
+    Display *d = (Display *)mDisplay;
+    sFakeKey(d, XKeysymToKeycode(d, inKeySym), False, 0);
+    sync(150);
+}
+
 void ClientRun::typeText(const std::string &inText) {
     for (char c : inText) {
         bool upper = c >= 'A' && c <= 'Z';
@@ -377,6 +389,37 @@ Image *ClientRun::takeScreenshot(int inSeconds) {
     std::string path = newestShot(folder);
     File file(nullptr, path.c_str());
     return readTGAFile(&file);
+}
+
+std::string ClientRun::recordingPath() const {
+    std::string newest;
+    std::error_code ec;
+    for (const auto &entry : fs::directory_iterator(mGame + "/recordedGames", ec)) {
+        if (entry.path().filename().string().rfind("recordedGame", 0) == 0 &&
+            entry.path().string() > newest) {
+            newest = entry.path().string();
+        }
+    }
+    return newest;
+}
+
+bool ClientRun::preparePlayback(const std::string &inShotFolder) {
+    std::string recording = recordingPath();
+    if (recording.empty()) {
+        mError = "the client wrote no recording";
+        return false;
+    }
+    std::error_code ec;
+    fs::create_directories(mGame + "/playbackGame", ec);
+    fs::rename(recording, mGame + "/playbackGame/" + fs::path(recording).filename().string(), ec);
+    if (!ec) {
+        fs::rename(mGame + "/screenShots", mGame + "/" + inShotFolder, ec);
+    }
+    if (ec) {
+        mError = "moving the recording or the screenshots failed: " + ec.message();
+        return false;
+    }
+    return true;
 }
 
 bool screenshotPixel(Image *inShot, int inX, int inY, double *outR, double *outG, double *outB) {
