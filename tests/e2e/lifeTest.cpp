@@ -39,7 +39,9 @@ const int kChunkY = kPlayerY - kChunkSize / 2;
 const int kBerryBushID = 3;
 const int kBushX = kPlayerX + 4;
 const int kBushY = kPlayerY;
+const int kBerryID = 4;
 const int kWomanID = 6;
+const char *const kName = "EVE TANDREL";
 const char *const kChallenge = "lifeChallenge0123";
 // Only characters of the key field's alphabet: the account page keeps what its field takes.
 const char *const kAccountKey = "HMQ7T-KPRZ3-WX5AB-CDEF9";
@@ -67,12 +69,12 @@ std::string chunkText() {
     return text;
 }
 
-PersonLine ourPerson() {
+PersonLine ourPerson(int inX, int inY) {
     PersonLine p;
     p.id = kOurID;
     p.displayID = kWomanID;
-    p.xd = kPlayerX;
-    p.yd = kPlayerY;
+    p.xd = inX;
+    p.yd = inY;
     p.age = 20;
     return p;
 }
@@ -83,16 +85,59 @@ std::string ourFood(int inStore, int inLastAte) {
            std::to_string(kOurID) + " 0 0#";
 }
 
-// The world server's side of the life, played in order on the client's connection.
+// A server frame: the messages (built whole, "#" included), then "FM".
+std::string frame(const std::string &inMessages) {
+    return inMessages + "FM#";
+}
+
+// The player stands at the cell: the move with this sequence number is over.
+std::string stoppedAt(int inX, int inY, int inMoveNumber) {
+    PersonLine p = ourPerson(inX, inY);
+    p.doneMoving = inMoveNumber;
+    return frame(buildPlayerUpdate({p}));
+}
+
+// The world server's side of the life, played in order on the client's connection. Each answer
+// waits for the client's message that asks for it, so a client that never sends it meets a
+// silent server, and one that quits ends every wait.
 WorldServerScript lifeScript() {
+    const int walkEndX = kPlayerX + 2;
+    PersonLine berryInHand = ourPerson(kBushX - 1, kBushY);
+    berryInHand.holding = std::to_string(kBerryID);
+    berryInHand.heldOriginValid = 1;
+    berryInHand.heldOriginX = kBushX;
+    berryInHand.heldOriginY = kBushY;
+    PersonLine ate = ourPerson(kBushX - 1, kBushY);
+    ate.justAte = 1;
+    ate.justAteID = kBerryID;
     WorldServerScript s;
     s.greet(kChallenge, -1)
         .expectMessage(20000)
         .send("ACCEPTED")
         .sendRaw(buildMapChunk(kChunkSize, kChunkSize, kChunkX, kChunkY, chunkText()))
-        .sendRaw(buildPlayerUpdate({ourPerson()}) + ourFood(4, 0) + "FM#")
-        // The rest of the life is the player's; the server listens until the client goes.
-        .stall(120000);
+        .sendRaw(frame(buildPlayerUpdate({ourPerson(kPlayerX, kPlayerY)}) + ourFood(4, 0)))
+        // The walk to the cell two away; the stop once the walk is surely over.
+        .awaitMessage("MOVE ")
+        .stall(1500)
+        .sendRaw(stoppedAt(walkEndX, kPlayerY, 2))
+        // The walk to the bush's side, then its berry into the hand.
+        .awaitMessage("MOVE ", 60000, 2)
+        .stall(1000)
+        .sendRaw(stoppedAt(kBushX - 1, kBushY, 3))
+        .awaitMessage("USE ")
+        .sendRaw(frame(buildPlayerUpdate({berryInHand})))
+        // Eaten.
+        .awaitMessage("SELF ")
+        .sendRaw(frame(buildPlayerUpdate({ate}) + ourFood(5, kBerryID)))
+        // The player's words come back as speech; the player is named.
+        .awaitMessage("SAY 0 0 HI")
+        .sendRaw(frame("PS\n" + std::to_string(kOurID) + "/0 HI#"))
+        .sendRaw(frame("NM\n" + std::to_string(kOurID) + " " + kName + "#"))
+        // Said farewell, the player starves.
+        .awaitMessage("SAY 0 0 BYE")
+        .sendRaw(frame("PU\n" + std::to_string(kOurID) + " X X 20.5 reason_hunger\n#"))
+        // The life is over; the server listens until the client goes.
+        .stall(60000);
     return s;
 }
 
@@ -175,6 +220,8 @@ class ClientLife : public ::testing::Test {
                                     "fitnessServerURL"}) {
                 mRun.setSetting(key, mServices.url());
             }
+            // No poll waits after the death.
+            mServices.setAnswer("check_for_poll", "OK");
             mServices.setAnswer("reflect", "127.0.0.1\n" + std::to_string(mWorld.port()) +
                                                "\n1\n" + mServices.url("/update.php") + "\nOK");
             mRun.storeLogin(mEmail, kAccountKey);
@@ -233,14 +280,179 @@ class ClientLife : public ::testing::Test {
             ASSERT_TRUE(mRun.waitForStdout("First map load done", 15))
                 << mRun.gameFile("stdout.txt");
             EXPECT_EQ(mRun.gameFile("settings/loginSuccess.ini"), "1");
-            mRun.setViewCenter(kPlayerX * kCell, kPlayerY * kCell);
+            mViewX = cellX(kPlayerX);
+            mViewY = cellY(kPlayerY);
+            mRun.setViewCenter(mViewX, mViewY);
             sleepMs(1000);
-            std::unique_ptr<Image> shot(shoot());
+            mFirstWorld.reset(shoot());
+            Image *shot = mFirstWorld.get();
             ASSERT_NE(shot, nullptr);
             // Biome 0 around the player's cell at the window's centre.
-            int ground = countPixels(shot.get(), 640 - 60, 360 - 60, 640 + 60, 360 + 60,
+            int ground = countPixels(shot, 640 - 60, 360 - 60, 640 + 60, 360 + 60,
                                      isBiome0Ground);
             EXPECT_GT(ground, 121 * 121 / 3) << "ground pixels at the centre: " << ground;
+        }
+
+        // The panel band along the bottom of the window: paper, not ground.
+        void expectThePanelBand(Image *inShot) {
+            EXPECT_LT(countPixels(inShot, 0, 680, 1279, 719, isBiome0Ground), 1280 * 40 / 20);
+            EXPECT_GT(countPixels(inShot, 0, 680, 1279, 719, isLit), 1280 * 40 / 2);
+        }
+
+        // The player at its cell and the bush at its own; the empty cells between them bare.
+        void expectThePlayerAndTheBush(Image *inShot) {
+            EXPECT_GT(notGroundAt(inShot, kPlayerX, kPlayerY, 40, 40), 400);
+            EXPECT_GT(notGroundAt(inShot, kBushX, kBushY, 40, 40), 400);
+            EXPECT_LT(notGroundAt(inShot, kPlayerX + 2, kPlayerY + 1, 40, 0), 60);
+        }
+
+        // The message the client sent that begins with the prefix (the inOccurrence-th such),
+        // waited for; "" when none came. *outIndex is its place among all messages.
+        std::string sentMessage(const std::string &inPrefix, int inSeconds = 10,
+                                int inOccurrence = 1, size_t *outIndex = nullptr) {
+            for (int i = 0; i < inSeconds * 10; i++) {
+                std::vector<std::string> sent = mWorld.receivedMessages();
+                int seen = 0;
+                for (size_t m = 0; m < sent.size(); m++) {
+                    if (sent[m].rfind(inPrefix, 0) == 0 && ++seen == inOccurrence) {
+                        if (outIndex != nullptr) {
+                            *outIndex = m;
+                        }
+                        return sent[m];
+                    }
+                }
+                sleepMs(100);
+            }
+            return "";
+        }
+
+        double cellX(int inX) const { return inX * kCell; }
+        double cellY(int inY) const { return inY * kCell; }
+
+        // Pixels unlike the ground in the box of half size inHalf around the cell's centre,
+        // raised by inRaise world units.
+        int notGroundAt(Image *inShot, int inX, int inY, int inHalf = 56, int inRaise = 0) {
+            int wx = 640 + (int)(cellX(inX) - mViewX);
+            int wy = 360 - (int)(cellY(inY) + inRaise - mViewY);
+            return (2 * inHalf + 1) * (2 * inHalf + 1) -
+                   countPixels(inShot, wx - inHalf, wy - inHalf, wx + inHalf, wy + inHalf,
+                               isBiome0Ground);
+        }
+
+        // The space key stays down from the first click to the death: the camera stays where
+        // the world first showed it.
+        void walkTwoCells() {
+            mRun.pressKeySym(XK_space);
+            mRun.clickWorld(cellX(kPlayerX + 2), cellY(kPlayerY));
+            std::string move = sentMessage("MOVE ");
+            EXPECT_EQ(move, "MOVE 3 2 @2 1 0 2 0") << mRun.gameFile("stdout.txt");
+            // A plain walk asks for nothing more.
+            EXPECT_EQ(sentMessage("USE ", 2), "");
+            ASSERT_TRUE(mRun.waitForStdout("pX=5, pY=2", 10)) << mRun.gameFile("stdout.txt");
+        }
+
+        void pickABerry() {
+            mRun.clickWorld(cellX(kBushX), cellY(kBushY));
+            size_t moveAt = 0, useAt = 0;
+            std::string move = sentMessage("MOVE ", 10, 2, &moveAt);
+            EXPECT_EQ(move, "MOVE 5 2 @3 1 0") << mRun.gameFile("stdout.txt");
+            std::string use = sentMessage("USE ", 10, 1, &useAt);
+            // The bush's cell and its id, once the walk to its side is over.
+            EXPECT_EQ(use, "USE 7 2 3") << mRun.gameFile("stdout.txt");
+            EXPECT_GT(useAt, moveAt);
+            ASSERT_TRUE(mRun.waitForStdout("holdingString=4", 10)) << mRun.gameFile("stdout.txt");
+            sleepMs(1000);
+        }
+
+        // The own body: drawn standing on its cell, its middle above the cell's centre.
+        void pointAtOurBody() { mRun.moveToWorld(cellX(kBushX - 1), cellY(kBushY) + 40); }
+
+        // The food boxes of the status panel, box j at (-590 + 30 j, -334) from the centre:
+        // the pixels of box j darker than the paper.
+        int foodBoxInk(Image *inShot, int inBox) {
+            int x = 640 - 590 + 30 * inBox;
+            return countPixels(inShot, x - 10, 360 + 334 - 10, x + 10, 360 + 334 + 10,
+                               [](double inR, double inG, double inB) {
+                                   return inR + inG + inB < 1.2;
+                               });
+        }
+
+        void eatTheBerry() {
+            mRun.clickWorld(cellX(kBushX - 1), cellY(kBushY) + 40);
+            EXPECT_EQ(sentMessage("SELF "), "SELF 6 2 -1") << mRun.gameFile("stdout.txt");
+            ASSERT_TRUE(mRun.waitForStdout("holdingString=0", 10)) << mRun.gameFile("stdout.txt");
+            sleepMs(1500);
+            pointAtOurBody();
+            mAfterEating.reset(shoot());
+            ASSERT_NE(mAfterEating, nullptr);
+            // Five of ten boxes filled now, four before.
+            EXPECT_GT(foodBoxInk(mAfterEating.get(), 4), foodBoxInk(mFirstWorld.get(), 4) + 20);
+            EXPECT_EQ(foodBoxInk(mAfterEating.get(), 5), foodBoxInk(mFirstWorld.get(), 5));
+        }
+
+        void say(const std::string &inWords) {
+            mRun.tapKeySym(XK_Return);
+            mRun.typeText(inWords);
+            mRun.tapKeySym(XK_Return);
+        }
+
+        // The tip under the pointer, centred at (0, -313) from the view centre: its ink.
+        int tipInk(Image *inShot) {
+            return countPixels(inShot, 640 - 400, 360 + 313 - 14, 640 + 400, 360 + 313 + 14,
+                               [](double inR, double inG, double inB) {
+                                   return inR + inG + inB < 0.9;
+                               });
+        }
+
+        void speakAndBeNamed() {
+            say("HI");
+            EXPECT_EQ(sentMessage("SAY "), "SAY 0 0 HI") << mRun.gameFile("stdout.txt");
+            ASSERT_TRUE(mRun.waitForStdout("HI", 10));
+            sleepMs(1000);
+            std::unique_ptr<Image> speaking(shoot());
+            ASSERT_NE(speaking, nullptr);
+            // Chalk above the player's head, none above the empty cell two to the left.
+            int chalk = notGroundAt(speaking.get(), kBushX - 1, kBushY, 40, 170);
+            EXPECT_GT(chalk, notGroundAt(mAfterEating.get(), kBushX - 1, kBushY, 40, 170) + 200);
+
+            pointAtOurBody();
+            sleepMs(500);
+            std::unique_ptr<Image> named(shoot());
+            ASSERT_NE(named, nullptr);
+            EXPECT_GT(tipInk(named.get()), tipInk(mAfterEating.get()) + 100);
+        }
+
+        void dieAndComeToTheRebirthPage() {
+            say("BYE");
+            ASSERT_TRUE(mRun.waitForStdout(
+                "Got X X death message for our ID " + std::to_string(kOurID), 10))
+                << mRun.gameFile("stdout.txt");
+            mRun.releaseKeySym(XK_space);
+            mRun.setViewCenter(0, 0);
+            sleepMs(1500);
+            std::unique_ptr<Image> died(shoot());
+            ASSERT_NE(died, nullptr);
+            // "You died" at (0, 200), the reason at (0, 50), okay at (0, -128).
+            EXPECT_GT(countPixels(died.get(), 340, 140, 940, 180, isLit), 100);
+            EXPECT_GT(countPixels(died.get(), 340, 290, 940, 330, isLit), 100);
+            EXPECT_GT(countPixels(died.get(), 600, 475, 680, 500, isLit), 30);
+            mRun.clickWorld(0, -128);
+            for (int i = 0; i < 100 && mServices.requests("check_for_poll").empty(); i++) {
+                sleepMs(100);
+            }
+            EXPECT_EQ(mServices.requests("check_for_poll").size(), 1u);
+            sleepMs(1500);
+            std::unique_ptr<Image> rebirth(shoot());
+            ASSERT_NE(rebirth, nullptr);
+            // The reborn button at (150, -128), the quit button at (-150, -128).
+            EXPECT_GT(countPixels(rebirth.get(), 750, 475, 830, 500, isLit), 30);
+            EXPECT_EQ(countPixels(rebirth.get(), 340, 140, 940, 180, isLit), 0);
+        }
+
+        void quitFromTheRebirthPage() {
+            mRun.clickWorld(-150, -128);
+            EXPECT_EQ(mRun.waitForExit(30), 0) << mRun.gameFile("log.txt");
+            expectExitLines();
         }
 
         // Escape pauses; "%" on the pause screen quits.
@@ -249,6 +461,10 @@ class ClientLife : public ::testing::Test {
             sleepMs(500);
             mRun.tapKeySym(XK_5, true);
             EXPECT_EQ(mRun.waitForExit(30), 0) << mRun.gameFile("log.txt");
+            expectExitLines();
+        }
+
+        void expectExitLines() {
             expectInOrder(mRun.gameFile("log.txt"),
                           {"exiting...", "exiting: Deleting sceneHandler", "Freeing sound sprites",
                            "exiting: freeing frameDrawer", "exiting: Deleting screen",
@@ -293,6 +509,10 @@ class ClientLife : public ::testing::Test {
 
         std::string mEmail = "life+e2e@example.org";
         int mShotsTaken = 0;
+        double mViewX = 0;
+        double mViewY = 0;
+        std::unique_ptr<Image> mFirstWorld;
+        std::unique_ptr<Image> mAfterEating;
         LoopbackWebServices mServices;
         ScriptedWorldServer mWorld;
         ClientRun mRun;

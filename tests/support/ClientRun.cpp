@@ -225,6 +225,8 @@ bool ClientRun::startDisplay() {
         mError = "the display " + mDisplayName + " does not open";
         return false;
     }
+    // A key held by the test (the space that keeps the camera still) must not repeat.
+    XAutoRepeatOff((Display *)mDisplay);
     return true;
 }
 
