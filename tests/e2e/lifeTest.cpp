@@ -263,7 +263,11 @@ class ClientLife : public ::testing::Test {
 
             ASSERT_TRUE(mWorld.waitForMessages(1, 15000)) << mRun.gameFile("stdout.txt");
             std::string login = mWorld.receivedMessages()[0];
-            EXPECT_EQ(login.rfind("LOGIN client_official " + mEmail + " ", 0), 0u) << login;
+            // The e-mail padded to 80 characters; the tutorial after the two hashes is 2 once
+            // "tutorialDone" is 1.
+            std::string padded = mEmail + std::string(80 - mEmail.size(), ' ');
+            EXPECT_EQ(login.rfind("LOGIN client_official " + padded + " ", 0), 0u) << login;
+            EXPECT_EQ(login.substr(login.size() - 2), " 2") << login;
             std::string password = mRun.gameFile("settings/serverPassword.ini");
             std::string why;
             EXPECT_TRUE(checkLoginHashes(login, password.c_str(),
@@ -365,7 +369,7 @@ class ClientLife : public ::testing::Test {
         }
 
         // The own body: drawn standing on its cell, its middle above the cell's centre.
-        void pointAtOurBody() { mRun.moveToWorld(cellX(kBushX - 1), cellY(kBushY) + 40); }
+        void pointAtOurBody() { mRun.moveToWorld(cellX(kBushX - 1), cellY(kBushY) + 10); }
 
         // The food boxes of the status panel, box j at (-590 + 30 j, -334) from the centre:
         // the pixels of box j darker than the paper.
@@ -378,7 +382,7 @@ class ClientLife : public ::testing::Test {
         }
 
         void eatTheBerry() {
-            mRun.clickWorld(cellX(kBushX - 1), cellY(kBushY) + 40);
+            mRun.clickWorld(cellX(kBushX - 1), cellY(kBushY) + 10);
             EXPECT_EQ(sentMessage("SELF "), "SELF 6 2 -1") << mRun.gameFile("stdout.txt");
             ASSERT_TRUE(mRun.waitForStdout("holdingString=0", 10)) << mRun.gameFile("stdout.txt");
             sleepMs(1500);
