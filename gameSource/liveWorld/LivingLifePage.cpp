@@ -487,7 +487,8 @@ void LivingLifePage::drawWorldLayers() {
         mMap.mMapCellDrawnFlags[i] = false;
     }
     drawGroundTiles(windows, &mMap, &mState.mCulvertStoneSpriteIDs);
-    drawFloors(windows, &mMap, mMapPullMode, frameRateFactor, mFloorSplitSprite, NULL);
+    drawFloors(windows, &mMap, mMapPullMode, frameRateFactor, mFloorSplitSprite,
+               mDrawCalls.get());
     drawGroundOverlay(center, mGroundOverlaySprite);
 
     LiveObject *player = mPeople.getOurLiveObject();

@@ -113,3 +113,9 @@ void PageDrawCalls::drawOffScreenSounds() {
     }
     mOffScreen.drawOffScreenSounds(chalkContext(), mUnits.people);
 }
+
+void PageDrawCalls::handleFloorSound(int inFloorID, double inOldFrameCount,
+                                     double inNewFrameCount, int inWorldX, int inWorldY) {
+    ::handleAnimSound(getAnimSoundContext(), -1, inFloorID, 0, ground, (int)inOldFrameCount,
+                      (int)inNewFrameCount, inWorldX, inWorldY);
+}

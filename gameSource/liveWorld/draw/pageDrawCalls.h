@@ -3,6 +3,7 @@
 
 #include "gameSource/liveWorld/draw/cellDrawing.h"
 #include "gameSource/liveWorld/draw/frameComposition.h"
+#include "gameSource/liveWorld/draw/ground.h"
 #include "gameSource/liveWorld/draw/personDrawing.h"
 #include "gameSource/liveWorld/draw/speechLayer.h"
 #include "gameSource/liveWorld/draw/speechText.h"
@@ -34,10 +35,11 @@ struct PageDrawUnits {
     const doublePair *viewCenter;
 };
 
-// The page's own drawing of cells, people, chalk speech and off-screen sound markers: the real
-// units over the page's state. It keeps the markers and the speech capture. Without the
-// handwriting font, chalk speech and markers draw nothing and measure 0. Main thread only.
-class PageDrawCalls : public WorldRowCalls, public SpeechLayerCalls {
+// The page's own drawing of cells, people, chalk speech and off-screen sound markers, and the
+// sounds of its floors: the real units over the page's state. It keeps the markers and the
+// speech capture. Without the handwriting font, chalk speech and markers draw nothing and
+// measure 0. Main thread only.
+class PageDrawCalls : public WorldRowCalls, public SpeechLayerCalls, public FloorSoundHook {
     public:
         explicit PageDrawCalls(const PageDrawUnits &inUnits);
 
@@ -51,6 +53,9 @@ class PageDrawCalls : public WorldRowCalls, public SpeechLayerCalls {
                                        double inMaxWidth, LiveObject *inSpeaker) override;
         double measureHandwriting(const char *inString) override;
         void drawOffScreenSounds() override;
+
+        void handleFloorSound(int inFloorID, double inOldFrameCount, double inNewFrameCount,
+                              int inWorldX, int inWorldY) override;
 
         // The animation sounds of cells and people, leaving markers in getOffScreenSounds().
         AnimSoundContext getAnimSoundContext();
