@@ -13,6 +13,7 @@
 #include "gameSource/drawing/drawStateSeam.h"
 #include "gameSource/liveWorld/draw/ground.h"
 #include "gameSource/liveWorld/draw/pageDrawCalls.h"
+#include "gameSource/liveWorld/input/liveTriggers.h"
 #include "gameSource/liveWorld/messages/messageDispatch.h"
 #include "gameSource/liveWorld/people/animationSwitching.h"
 
@@ -76,9 +77,8 @@ class OurPersonForWatchdog : public WatchedPlayer {
 
 }  // namespace
 
-// The page's side of the per-frame stages. Pointer input and the home marker stack are not on
-// the page yet: a walk continuation's click is logged and dropped, and no temporary home label
-// shows.
+// The page's side of the per-frame stages. The home marker stack is not on the page yet: no
+// temporary home label shows.
 class LivingLifePage::FrameHooks : public PeopleStepHooks, public DeferredActionHooks {
     public:
         explicit FrameHooks(LivingLifePage *inPage) : mPage(inPage) {}
@@ -134,15 +134,9 @@ class LivingLifePage::FrameHooks : public PeopleStepHooks, public DeferredAction
 
         int sendY(int inY) override { return mPage->sendY(inY); }
 
-        void pointerDown(float inX, float inY) override {
-            printf("Walk continuation click at (%.0f, %.0f) dropped: no pointer input yet\n",
-                   inX, inY);
-        }
+        void pointerDown(float inX, float inY) override { mPage->mInput->pointerDown(inX, inY); }
 
-        void pointerUp(float inX, float inY) override {
-            (void)inX;
-            (void)inY;
-        }
+        void pointerUp(float inX, float inY) override { mPage->mInput->pointerUp(inX, inY); }
 
         void screenToWorld(int inX, int inY, float *outX, float *outY) override {
             ::screenToWorld(inX, inY, outX, outY);
@@ -169,7 +163,6 @@ LivingLifePage::LivingLifePage(WorldSocket *inSocket, LiveWorldSound *inSound)
       mSpeechCalls(NULL),
       mPhotoServices(getRealPhotoServices()),
       mFrameHooks(new FrameHooks(this)),
-      mHints(getMaxObjectID()),
       mHintList(getMaxObjectID()),
       mHintSheets(&mSheets, &mHintList, getGameState()->handwritingFont) {
     mContext.people = &mPeople;
@@ -221,6 +214,11 @@ LivingLifePage::LivingLifePage(WorldSocket *inSocket, LiveWorldSound *inSound)
         static_cast<ShellLiveWorldSound *>(mOwnSound.get())
             ->usePageSounds(&mResources, mDrawCalls->getOffScreenSounds());
     }
+
+    PageInputUnits input{mContext, this, &mDeferred, &mHighlight, &mMouseOver, &mHintSheets,
+                         &mSwitches, &mInterface, &mCamera};
+    mInput.reset(new PageInput(input));
+    initLiveTriggers();
 }
 
 LivingLifePage::~LivingLifePage() {
@@ -234,6 +232,7 @@ LivingLifePage::~LivingLifePage() {
     mLink.closeServerSocket();
     mResources.free();
     useOverlayResources(mResources, &mOverlaySprites, mGroundOverlaySprite, &mFloorSplitSprite);
+    freeLiveTriggers();
 }
 
 void LivingLifePage::makeActive(char inFresh) {
@@ -268,6 +267,7 @@ void LivingLifePage::makeActiveFresh() {
 
     delete [] mAction.nextActionMessageToSend;
     mAction = PendingActionState();
+    mInput->clearSentChatPhrases();
 }
 
 // What the world messages built up in the last life goes; the home markers of that life stay
@@ -406,7 +406,7 @@ void LivingLifePage::stepFrame() {
 
     LiveObject *ours = mPeople.getOurLiveObject();
     if (!mMapPullMode) {
-        // The chat field is not on the page yet: the say limit has nothing to bound.
+        mInput->step(mState.mDoneLoadingFirstObjectSet ? ours : NULL);
         if (mState.mDoneLoadingFirstObjectSet && ours != NULL &&
             stepCamera(&mCamera, &mPeople, ours, app->viewWidth, app->viewHeight,
                        frameRateFactor)) {
@@ -430,6 +430,41 @@ void LivingLifePage::stepFrame() {
         app->lastViewCenter = mCamera.lastScreenViewCenter;
         lastScreenViewCenter = mCamera.lastScreenViewCenter;
     }
+}
+
+// The base's own handling (the tip over the response-warning mark) stays.
+void LivingLifePage::pointerMove(float inX, float inY) {
+    LiveWorldPage::pointerMove(inX, inY);
+    mInput->pointerMove(inX, inY);
+}
+
+void LivingLifePage::pointerDown(float inX, float inY) {
+    mInput->pointerDown(inX, inY);
+}
+
+void LivingLifePage::pointerDrag(float inX, float inY) {
+    LiveWorldPage::pointerDrag(inX, inY);
+    mInput->pointerDrag(inX, inY);
+}
+
+void LivingLifePage::pointerUp(float inX, float inY) {
+    mInput->pointerUp(inX, inY);
+}
+
+void LivingLifePage::keyDown(unsigned char inASCII) {
+    mInput->keyDown(inASCII);
+}
+
+void LivingLifePage::keyUp(unsigned char inASCII) {
+    mInput->keyUp(inASCII);
+}
+
+void LivingLifePage::specialKeyDown(int inKeyCode) {
+    mInput->specialKeyDown(inKeyCode);
+}
+
+const char *LivingLifePage::getFocusedSayText() {
+    return mInput->getFocusedSayText();
 }
 
 void LivingLifePage::setWorldRowCalls(WorldRowCalls *inCalls) {

@@ -12,8 +12,8 @@
 #include "gameSource/liveWorld/draw/speechLayer.h"
 #include "gameSource/liveWorld/draw/waitingScreens.h"
 #include "gameSource/liveWorld/draw/worldOverlays.h"
-#include "gameSource/liveWorld/input/hintSelection.h"
 #include "gameSource/liveWorld/input/liveSwitches.h"
+#include "gameSource/liveWorld/input/pageInput.h"
 #include "gameSource/liveWorld/input/pointerHitTest.h"
 #include "gameSource/liveWorld/input/pointerInput.h"
 #include "gameSource/liveWorld/interface/hintList.h"
@@ -105,10 +105,23 @@ class LivingLifePage : public LiveWorldPage, private LiveWorldPageHooks {
         // The kept action's target and the mouse state, shared with pointer input.
         DeferredActionState *getDeferredActionState() { return &mDeferred; }
 
+        // The mouse (world pixels) and the keyboard go to the page's input.
+        void pointerMove(float inX, float inY) override;
+        void pointerDown(float inX, float inY) override;
+        void pointerDrag(float inX, float inY) override;
+        void pointerUp(float inX, float inY) override;
+        void keyDown(unsigned char inASCII) override;
+        void keyUp(unsigned char inASCII) override;
+        void specialKeyDown(int inKeyCode) override;
+
+        // The say field's text while it has the focus, else NULL (also without a font). The
+        // text lives until the next call.
+        const char *getFocusedSayText();
+
     private:
         void applyLinkEffects(const LinkPageEffects &inEffects) override;
         bool isPageSignalSet() override;
-        HintSelection *getHintSelection() override { return &mHints; }
+        HintSheets *getHintSelection() override { return &mHintSheets; }
         bool runConnectionStep();
         void stepFrame();
         void makeActiveFresh();
@@ -170,8 +183,6 @@ class LivingLifePage : public LiveWorldPage, private LiveWorldPageHooks {
         // What those stages ask of the page (animation, sound, held messages, pointer input).
         class FrameHooks;
         std::unique_ptr<FrameHooks> mFrameHooks;
-        // What the hint sheet shows next.
-        HintSelection mHints;
 
         // Shared by the pointer, the keyboard and the interface: what lies under the mouse,
         // the highlighted ground cell, the diagnostic switches, the hints of the held object
@@ -183,6 +194,9 @@ class LivingLifePage : public LiveWorldPage, private LiveWorldPageHooks {
         HintSheets mHintSheets;
         InterfaceState mInterface;
         StatusResources mResources;
+
+        // The pointer input, the keyboard, the say field and the object picker.
+        std::unique_ptr<PageInput> mInput;
 };
 
 #endif
