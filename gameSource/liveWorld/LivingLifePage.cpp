@@ -12,37 +12,25 @@
 #include "gameSource/content/objectQueries.h"
 #include "gameSource/drawing/drawStateSeam.h"
 #include "gameSource/liveWorld/draw/ground.h"
+#include "gameSource/liveWorld/draw/pageDrawCalls.h"
 #include "gameSource/liveWorld/input/liveTriggers.h"
 #include "gameSource/liveWorld/messages/messageDispatch.h"
 #include "gameSource/liveWorld/people/animationSwitching.h"
 
 namespace {
 
-// Until the cell and person drawing is joined to the page, cells and people draw nothing;
-// packed draws replay for real.
-class PageRowCalls : public WorldRowCalls {
-    public:
-        void drawMapCell(int, int, int, char, char) override {}
-        ObjectAnimPack drawLiveObject(LiveObject *, SimpleVector<LiveObject *> *,
-                                      SimpleVector<doublePair> *) override {
-            ObjectAnimPack p;
-            p.inObjectID = -1;
-            return p;
-        }
-        void drawObjectAnim(const ObjectAnimPack &inPack) override { ::drawObjectAnim(inPack); }
-};
-
-// Until chalk speech is joined to the page, speech draws nothing.
-class PageSpeechCalls : public SpeechLayerCalls {
-    public:
-        void drawChalkBackgroundString(doublePair, const char *, double, double,
-                                       LiveObject *) override {}
-        double measureHandwriting(const char *) override { return 0; }
-        void drawOffScreenSounds() override {}
-};
-
-PageRowCalls pageRowCalls;
-PageSpeechCalls pageSpeechCalls;
+// The panel's resources that the world layers draw with (not owned by them).
+void useOverlayResources(const StatusResources &inResources, OverlaySprites *outOverlay,
+                         SpriteHandle outGroundOverlay[4], SpriteHandle *outFloorSplit) {
+    outOverlay->cellFill = inResources.mCellFillSprite;
+    outOverlay->cellBorder = inResources.mCellBorderSprite;
+    outOverlay->pathMark = inResources.mPathMarkSprite;
+    outOverlay->hintArrow = inResources.mHintArrowSprite;
+    for (int i = 0; i < 4; i++) {
+        outGroundOverlay[i] = inResources.mGroundOverlaySprite[i];
+    }
+    *outFloorSplit = inResources.mFloorSplitSprite;
+}
 
 class PagePhotoLink : public PhotoServerLink {
     public:
@@ -112,7 +100,7 @@ class LivingLifePage::FrameHooks : public PeopleStepHooks, public DeferredAction
             AnimSoundContext context;
             context.sound = mPage->mSound;
             context.map = &mPage->mMap;
-            context.offScreen = NULL;
+            context.offScreen = mPage->mDrawCalls->getOffScreenSounds();
             context.ourID = mPage->mPeople.ourID;
             ::handleAnimSound(context, inPersonID, inObjectID, inAge, inType, inOldFrame,
                               inNewFrame, inPos.x, inPos.y);
@@ -171,8 +159,8 @@ LivingLifePage::LivingLifePage(WorldSocket *inSocket, LiveWorldSound *inSound)
       mConnection(&mLink, &mSend),
       mShowBugMessage(0),
       mMapPullMode(false),
-      mRowCalls(&pageRowCalls),
-      mSpeechCalls(&pageSpeechCalls),
+      mRowCalls(NULL),
+      mSpeechCalls(NULL),
       mPhotoServices(getRealPhotoServices()),
       mFrameHooks(new FrameHooks(this)),
       mHintList(getMaxObjectID()),
@@ -210,6 +198,23 @@ LivingLifePage::LivingLifePage(WorldSocket *inSocket, LiveWorldSound *inSound)
     mContext.showBugMessage = &mShowBugMessage;
     mContext.mapPullMode = &mMapPullMode;
 
+    PageDrawUnits drawUnits = {&mMap, &mMapPullMode, &mMouseOver, &mState, &mPeople,
+                               &mLeadership, mSound, &mDeferred, &mResources,
+                               &lastScreenViewCenter};
+    mDrawCalls.reset(new PageDrawCalls(drawUnits));
+    mRowCalls = mDrawCalls.get();
+    mSpeechCalls = mDrawCalls.get();
+    // Without a window (tests, tools) there is nothing to make sprites in.
+    if (isDrawingContextOpen()) {
+        mResources.load();
+        useOverlayResources(mResources, &mOverlaySprites, mGroundOverlaySprite,
+                            &mFloorSplitSprite);
+    }
+    if (mOwnSound != NULL) {
+        static_cast<ShellLiveWorldSound *>(mOwnSound.get())
+            ->usePageSounds(&mResources, mDrawCalls->getOffScreenSounds());
+    }
+
     PageInputUnits input{mContext, this, &mDeferred, &mHighlight, &mMouseOver, &mHintSheets,
                          &mSwitches, &mInterface, &mCamera};
     mInput.reset(new PageInput(input));
@@ -225,6 +230,8 @@ LivingLifePage::~LivingLifePage() {
     mAction.nextActionMessageToSend = NULL;
     mPeople.clearLiveObjects();
     mLink.closeServerSocket();
+    mResources.free();
+    useOverlayResources(mResources, &mOverlaySprites, mGroundOverlaySprite, &mFloorSplitSprite);
     freeLiveTriggers();
 }
 
@@ -251,6 +258,7 @@ void LivingLifePage::makeActiveFresh() {
     mState.makeActive(true, &mPeople, &mMap, &mSliding);
     mSheets.hideAll();
     resetMessageUnits();
+    mDrawCalls->getOffScreenSounds()->clear();
 
     setViewCenterPosition(0, 0);
     getGameState()->lastViewCenter.x = 0;
@@ -460,11 +468,11 @@ const char *LivingLifePage::getFocusedSayText() {
 }
 
 void LivingLifePage::setWorldRowCalls(WorldRowCalls *inCalls) {
-    mRowCalls = inCalls != NULL ? inCalls : &pageRowCalls;
+    mRowCalls = inCalls != NULL ? inCalls : mDrawCalls.get();
 }
 
 void LivingLifePage::setSpeechLayerCalls(SpeechLayerCalls *inCalls) {
-    mSpeechCalls = inCalls != NULL ? inCalls : &pageSpeechCalls;
+    mSpeechCalls = inCalls != NULL ? inCalls : mDrawCalls.get();
 }
 
 void LivingLifePage::setPhotoServices(PhotoServices *inServices) {
@@ -514,7 +522,8 @@ void LivingLifePage::drawWorldLayers() {
         mMap.mMapCellDrawnFlags[i] = false;
     }
     drawGroundTiles(windows, &mMap, &mState.mCulvertStoneSpriteIDs);
-    drawFloors(windows, &mMap, mMapPullMode, frameRateFactor, mFloorSplitSprite, NULL);
+    drawFloors(windows, &mMap, mMapPullMode, frameRateFactor, mFloorSplitSprite,
+               mDrawCalls.get());
     drawGroundOverlay(center, mGroundOverlaySprite);
 
     LiveObject *player = mPeople.getOurLiveObject();

@@ -39,6 +39,8 @@
 // The world server, the identity and the versions come from the application state
 // (gameSource/appFlow/gameState) at each connection; the account key through
 // getPureAccountKey.
+class PageDrawCalls;
+
 class LivingLifePage : public LiveWorldPage, private LiveWorldPageHooks {
     public:
         // The page talks to the world server through inSocket and plays music and sound
@@ -156,6 +158,8 @@ class LivingLifePage : public LiveWorldPage, private LiveWorldPageHooks {
 
         LiveWorldContext mContext;
 
+        // The page's own drawing of cells, people and speech, and its off-screen markers.
+        std::unique_ptr<PageDrawCalls> mDrawCalls;
         WorldRowCalls *mRowCalls;
         SpeechLayerCalls *mSpeechCalls;
         PhotoServices *mPhotoServices;

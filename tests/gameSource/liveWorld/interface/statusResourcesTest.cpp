@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <vector>
 
 #include "tests/support/GLTestWindow.h"
@@ -67,4 +69,14 @@ TEST_F(StatusResourcesTest, MissingFilesLeaveHandlesEmpty) {
     EXPECT_EQ(r.mHungerSound, nullptr);
     r.free();
     EXPECT_EQ(r.mHungerBoxSprites[19], nullptr);
+}
+
+TEST_F(StatusResourcesTest, TheProjectsOwnCuesLoad) {
+    ASSERT_TRUE(mWindow.isOpen()) << mWindow.error();
+    ASSERT_EQ(symlink(sourcePath("data/otherSounds").c_str(), "otherSounds"), 0);
+    StatusResources r;
+    r.load();
+    EXPECT_NE(r.mHungerSound, nullptr);
+    EXPECT_NE(r.mTutorialSound, nullptr);
+    EXPECT_NE(r.mCurseSound, nullptr);
 }
