@@ -183,7 +183,9 @@ LivingLifePage::LivingLifePage(WorldSocket *inSocket, LiveWorldSound *inSound)
       mFrameHooks(new FrameHooks(this)),
       mHints(getMaxObjectID()),
       mHintList(getMaxObjectID()),
-      mHintSheets(&mSheets, &mHintList, getGameState()->handwritingFont) {
+      mHintSheets(&mSheets, &mHintList, getGameState()->handwritingFont),
+      mPageInterface({&mContext, &mSheets, &mInterface, &mMouseOver, &mHighlight, &mHintSheets,
+                      &mSwitches, &mResources}) {
     mContext.people = &mPeople;
     mContext.map = &mMap;
     mContext.sliding = &mSliding;
@@ -202,6 +204,7 @@ LivingLifePage::LivingLifePage(WorldSocket *inSocket, LiveWorldSound *inSound)
     mContext.playerState = &mPlayerState;
     mContext.speech = &mSpeech;
     mContext.notices = &mNotices;
+    mContext.sheets = &mSheets;
     mContext.playerStateHooks.playPendingReceivedMessages = [this](LiveObject *inPerson) {
         mContext.playPendingReceivedMessages(inPerson);
     };
@@ -213,6 +216,10 @@ LivingLifePage::LivingLifePage(WorldSocket *inSocket, LiveWorldSound *inSound)
     };
     mContext.noticeHooks.setViewCenter = [](double inX, double inY) {
         setViewCenterPosition((float)inX, (float)inY);
+    };
+    mContext.noticeHooks.highlightCell = [this](GridPos inCell) {
+        mHighlight.mCurMouseOverCell = inCell;
+        mHighlight.mCurMouseOverCellFade = 1;
     };
     mContext.showBugMessage = &mShowBugMessage;
     mContext.mapPullMode = &mMapPullMode;
@@ -251,6 +258,7 @@ void LivingLifePage::makeActiveFresh() {
     // arrival.
     mState.makeActive(true, &mPeople, &mMap, &mSliding);
     mSheets.hideAll();
+    mPageInterface.resetForFreshStart();
     resetMessageUnits();
 
     setViewCenterPosition(0, 0);
@@ -351,7 +359,7 @@ bool LivingLifePage::runConnectionStep() {
         return false;
     }
 
-    mSliding.stepExtraObjectMoves(app->frameRateFactor, &mMap);
+    mPageInterface.step(app->frameRateFactor);
 
     OurPersonForWatchdog watched(&mPeople);
     effects = LinkPageEffects();
@@ -457,6 +465,7 @@ WaitingInputs LivingLifePage::readWaitingInputs() {
 void LivingLifePage::draw(doublePair inViewCenter, double inViewSize) {
     (void)inViewCenter;
     (void)inViewSize;
+    mPageInterface.beginFrame();
     doublePair center = lastScreenViewCenter;
     setViewCenterPosition((float)center.x, (float)center.y);
     WaitingInputs waiting = readWaitingInputs();
@@ -468,6 +477,20 @@ void LivingLifePage::draw(doublePair inViewCenter, double inViewSize) {
         return;
     }
     drawWorldLayers();
+    if (!mState.hideGuiPanel) {
+        InterfaceFrame frame;
+        frame.viewCenter = center;
+        frame.sayText = getFocusedSayText();
+        // Until pointer input is on the page the mouse counts as resting at the view centre.
+        frame.lastMouseX = (float)center.x;
+        frame.lastMouseY = (float)center.y;
+        mPageInterface.draw(frame);
+    }
+    mPageInterface.endFrame();
+}
+
+const char *LivingLifePage::getFocusedSayText() {
+    return NULL;
 }
 
 void LivingLifePage::drawWorldLayers() {
@@ -509,5 +532,4 @@ void LivingLifePage::drawWorldLayers() {
     getScreenDimensions(&windowW, &windowH);
     PagePhotoLink link(this);
     mPhoto.step(&mPeople, center, windowW, windowH, &link, mPhotoServices);
-    // The interface over the world comes next, unless "hideGameUI" hides it.
 }

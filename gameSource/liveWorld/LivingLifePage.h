@@ -19,6 +19,7 @@
 #include "gameSource/liveWorld/interface/hintList.h"
 #include "gameSource/liveWorld/interface/hintSheets.h"
 #include "gameSource/liveWorld/interface/interfaceState.h"
+#include "gameSource/liveWorld/interface/pageInterface.h"
 #include "gameSource/liveWorld/interface/statusResources.h"
 #include "gameSource/liveWorld/liveWorldContext.h"
 #include "gameSource/liveWorld/people/peopleStep.h"
@@ -58,7 +59,8 @@ class LivingLifePage : public LiveWorldPage, private LiveWorldPageHooks {
 
         // The world for this frame: the waiting screens until the map, the player and the
         // first object set are in; then the ground, the outlines and path marks, the rows of
-        // objects and people, hint arrows and speech, the captures and the glow.
+        // objects and people, hint arrows and speech, the captures and the glow; over them,
+        // unless the setting "hideGameUI" hides it, the paper interface.
         void draw(doublePair inViewCenter, double inViewSize) override;
 
         // What draws cells, people and chalk speech, and the photo pipeline (tests record
@@ -103,6 +105,11 @@ class LivingLifePage : public LiveWorldPage, private LiveWorldPageHooks {
         // The kept action's target and the mouse state, shared with pointer input.
         DeferredActionState *getDeferredActionState() { return &mDeferred; }
 
+        // What lies under the mouse, as the interface's tip reads it, and the panel graphics
+        // the interface draws with (tests set and load them).
+        MouseOverState *getMouseOverState() { return &mMouseOver; }
+        StatusResources *getStatusResources() { return &mResources; }
+
     private:
         void applyLinkEffects(const LinkPageEffects &inEffects) override;
         bool isPageSignalSet() override;
@@ -112,6 +119,8 @@ class LivingLifePage : public LiveWorldPage, private LiveWorldPageHooks {
         void makeActiveFresh();
         WaitingInputs readWaitingInputs();
         void drawWorldLayers();
+        // The say field's text while it has the focus, else NULL.
+        const char *getFocusedSayText();
         void resetMessageUnits();
 
         std::unique_ptr<WorldSocket> mOwnSocket;
@@ -179,6 +188,9 @@ class LivingLifePage : public LiveWorldPage, private LiveWorldPageHooks {
         HintSheets mHintSheets;
         InterfaceState mInterface;
         StatusResources mResources;
+
+        // The paper interface: its per-frame stage and its drawing over the world.
+        PageInterface mPageInterface;
 };
 
 #endif

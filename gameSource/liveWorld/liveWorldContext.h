@@ -64,6 +64,9 @@ struct LiveWorldContext {
     PlayerState *playerState;
     SpeechMessages *speech;
     WorldNotices *notices;
+    // The sheets and slips at the screen's edges (the food message moves the yum and hunger
+    // slips); NULL where a test keeps none.
+    SheetLayout *sheets = NULL;
     // What the state handlers and the notices ask of the page.
     PlayerStateHooks playerStateHooks;
     WorldNoticeHooks noticeHooks;
