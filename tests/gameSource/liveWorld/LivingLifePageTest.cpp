@@ -7,10 +7,13 @@
 
 #include <string>
 
+#include "brassLoom/util/SettingsManager.h"
 #include "brassLoom/util/TranslationManager.h"
 #include "brassLoom/util/stringUtils.h"
 #include "gameSource/appFlow/gameState.h"
+#include "gameSource/content/objectBank.h"
 #include "tests/support/FakeGameClock.h"
+#include "tests/support/HandMadeObject.h"
 #include "tests/support/PipeWorldSocket.h"
 #include "tests/support/RecordingLiveWorldSound.h"
 #include "tests/support/ScriptedWorldServer.h"
@@ -522,4 +525,25 @@ TEST_F(LivingLifePageTest, TheFoodMessageRaisesTheStarvingSlip) {
     run(&page, 5);
     EXPECT_DOUBLE_EQ(s.mHungerSlipPosOffset[2].y, s.mHungerSlipShowOffsets[2].y);
     EXPECT_DOUBLE_EQ(s.mYumSlipPosOffset[0].y, s.mYumSlipHideOffset[0].y + 36);
+}
+
+// A tutorial marker beside the player brings its sheet up in the page's step; the final one
+// ("done") records the tutorial as done in the settings.
+TEST_F(LivingLifePageTest, TheFinalTutorialMarkerRecordsTheTutorialDone) {
+    TranslationManager::setLanguageData("tutorial_3 \"LAST STEP\"\n", true);
+    HandMadeObject marker(100, 0);
+    strcpy(marker->description, "Sign tutorial 3 done");
+    marker.fileInBank();
+    LivingLifePage page(&mPipe, &mSound);
+    logIn(&page);
+    arrive(&page);
+    const LiveWorldContext &c = page.getContext();
+    ASSERT_EQ(c.state->mTutorialNumber, 1);
+    c.map->mMap[c.map->getMapIndex(6, -3)] = 100;
+    run(&page, 0.1);
+    EXPECT_EQ(SettingsManager::getIntSetting("tutorialDone", 0), 1);
+    EXPECT_EQ(c.sheets->mLiveTutorialTriggerNumber, 3);
+    ASSERT_EQ(c.sheets->mLiveTutorialSheetIndex, 0);
+    EXPECT_STREQ(c.sheets->mTutorialMessage[0].get(), "LAST STEP");
+    freeObjectBank();
 }

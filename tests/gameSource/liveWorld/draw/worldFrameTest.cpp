@@ -10,6 +10,7 @@
 
 #include "brassLoom/game/gameView.h"
 #include "brassLoom/util/TranslationManager.h"
+#include "brassLoom/util/stringUtils.h"
 #include "gameSource/appFlow/gameState.h"
 #include "tests/support/DrawCallRecorder.h"
 #include "tests/support/FakeGameClock.h"
@@ -408,4 +409,49 @@ TEST(WorldFrameInAWindow, ThePanelBandBelowTheViewCentre) {
     setAccountKey(NULL);
     setServerIP(NULL);
     setUserEmail(NULL);
+}
+
+namespace {
+
+SpriteHandle fakeSprite(int inN) { return (SpriteHandle)(intptr_t)(0x1000 + inN); }
+
+}  // namespace
+
+// Over the world the interface draws the sheets, then the note paper, then the panel, and the
+// bug notice last of all.
+TEST_F(WorldFrame, TheInterfaceOverTheWorldInItsOrder) {
+    arrive();
+    StatusResources *res = mPage.getStatusResources();
+    res->mGuiPanelSprite = fakeSprite(1);
+    res->mHintSheetSprites[0] = fakeSprite(2);
+    res->mNotePaperSprite = fakeSprite(3);
+    SheetLayout *s = mPage.getContext().sheets;
+    s->mHintPosOffset[0].y += 50;
+    s->mHintMessage[0].reset(stringDuplicate("A#B#C"));
+    s->mNotePaperPosOffset.y += 50;
+    *mPage.getContext().showBugMessage = 1;
+
+    std::vector<std::string> order;
+    {
+        DrawCallRecorder rec;
+        mPage.draw({0, 0}, 1);
+        for (const DrawCallRecorder::Draw &d : rec.draws()) {
+            if (d.kind == DrawCallRecorder::rectDraw) {
+                order.push_back("bug notice");
+            }
+            for (int i = 1; i <= 3 && d.kind == DrawCallRecorder::spriteDraw; i++) {
+                if (d.sprite == fakeSprite(i)) {
+                    order.push_back(i == 1 ? "panel" : (i == 2 ? "hint sheet" : "note paper"));
+                }
+            }
+        }
+    }
+    std::vector<std::string> expected = {"hint sheet", "note paper", "panel", "bug notice",
+                                         "bug notice"};
+    EXPECT_EQ(order, expected);
+    EXPECT_EQ(mRecorder.log, std::vector<std::string>{"person 12"});
+
+    res->mGuiPanelSprite = NULL;
+    res->mHintSheetSprites[0] = NULL;
+    res->mNotePaperSprite = NULL;
 }
