@@ -86,14 +86,13 @@ void PageInterface::step(double inFrameRateFactor) {
     u.apocalypseInProgress = c.apocalypse->apocalypseInProgress != 0;
     LiveObject *player = c.people->getOurLiveObject();
     for (int j = 0; j < 2 && player != NULL; j++) {
-        char tooClose = false;
+        char tooClose = false, temporary = false, person = false;
         HomeReading &r = u.homes[j];
-        HomeSlipDirection d = {-1, 0, false, false, NULL};
         r.arrowIndex = c.homeMarkers->getHomeDir(player->currentPos, &r.distance, &tooClose,
-                                                 &d.temp, &d.tempPerson, NULL, j);
+                                                 &temporary, &person, NULL, j);
         r.tooClose = tooClose;
-        r.temporary = d.temp;
-        r.person = d.tempPerson;
+        r.temporary = temporary;
+        r.person = person;
     }
     stepInterfaceState(u, inFrameRateFactor);
 }
