@@ -164,7 +164,9 @@ LivingLifePage::LivingLifePage(WorldSocket *inSocket, LiveWorldSound *inSound)
       mPhotoServices(getRealPhotoServices()),
       mFrameHooks(new FrameHooks(this)),
       mHintList(getMaxObjectID()),
-      mHintSheets(&mSheets, &mHintList, getGameState()->handwritingFont) {
+      mHintSheets(&mSheets, &mHintList, getGameState()->handwritingFont),
+      mPageInterface({&mContext, &mSheets, &mInterface, &mMouseOver, &mHighlight, &mHintSheets,
+                      &mSwitches, &mResources}) {
     mContext.people = &mPeople;
     mContext.map = &mMap;
     mContext.sliding = &mSliding;
@@ -183,6 +185,7 @@ LivingLifePage::LivingLifePage(WorldSocket *inSocket, LiveWorldSound *inSound)
     mContext.playerState = &mPlayerState;
     mContext.speech = &mSpeech;
     mContext.notices = &mNotices;
+    mContext.sheets = &mSheets;
     mContext.playerStateHooks.playPendingReceivedMessages = [this](LiveObject *inPerson) {
         mContext.playPendingReceivedMessages(inPerson);
     };
@@ -194,6 +197,10 @@ LivingLifePage::LivingLifePage(WorldSocket *inSocket, LiveWorldSound *inSound)
     };
     mContext.noticeHooks.setViewCenter = [](double inX, double inY) {
         setViewCenterPosition((float)inX, (float)inY);
+    };
+    mContext.noticeHooks.highlightCell = [this](GridPos inCell) {
+        mHighlight.mCurMouseOverCell = inCell;
+        mHighlight.mCurMouseOverCellFade = 1;
     };
     mContext.showBugMessage = &mShowBugMessage;
     mContext.mapPullMode = &mMapPullMode;
@@ -218,6 +225,7 @@ LivingLifePage::LivingLifePage(WorldSocket *inSocket, LiveWorldSound *inSound)
     PageInputUnits input{mContext, this, &mDeferred, &mHighlight, &mMouseOver, &mHintSheets,
                          &mSwitches, &mInterface, &mCamera};
     mInput.reset(new PageInput(input));
+    mInput->keyboard().setNotePaper(mPageInterface.getNotePaper());
     initLiveTriggers();
 }
 
@@ -257,6 +265,7 @@ void LivingLifePage::makeActiveFresh() {
     // arrival.
     mState.makeActive(true, &mPeople, &mMap, &mSliding);
     mSheets.hideAll();
+    mPageInterface.resetForFreshStart();
     resetMessageUnits();
     mDrawCalls->getOffScreenSounds()->clear();
 
@@ -359,7 +368,7 @@ bool LivingLifePage::runConnectionStep() {
         return false;
     }
 
-    mSliding.stepExtraObjectMoves(app->frameRateFactor, &mMap);
+    mPageInterface.step(app->frameRateFactor);
 
     OurPersonForWatchdog watched(&mPeople);
     effects = LinkPageEffects();
@@ -500,6 +509,7 @@ WaitingInputs LivingLifePage::readWaitingInputs() {
 void LivingLifePage::draw(doublePair inViewCenter, double inViewSize) {
     (void)inViewCenter;
     (void)inViewSize;
+    mPageInterface.beginFrame();
     doublePair center = lastScreenViewCenter;
     setViewCenterPosition((float)center.x, (float)center.y);
     WaitingInputs waiting = readWaitingInputs();
@@ -511,6 +521,15 @@ void LivingLifePage::draw(doublePair inViewCenter, double inViewSize) {
         return;
     }
     drawWorldLayers();
+    if (!mState.hideGuiPanel) {
+        InterfaceFrame frame;
+        frame.viewCenter = center;
+        frame.sayText = getFocusedSayText();
+        frame.lastMouseX = mInput->pointer().lastMouseX;
+        frame.lastMouseY = mInput->pointer().lastMouseY;
+        mPageInterface.draw(frame);
+    }
+    mPageInterface.endFrame();
 }
 
 void LivingLifePage::drawWorldLayers() {
@@ -553,5 +572,4 @@ void LivingLifePage::drawWorldLayers() {
     getScreenDimensions(&windowW, &windowH);
     PagePhotoLink link(this);
     mPhoto.step(&mPeople, center, windowW, windowH, &link, mPhotoServices);
-    // The interface over the world comes next, unless "hideGameUI" hides it.
 }

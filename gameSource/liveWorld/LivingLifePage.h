@@ -19,6 +19,7 @@
 #include "gameSource/liveWorld/interface/hintList.h"
 #include "gameSource/liveWorld/interface/hintSheets.h"
 #include "gameSource/liveWorld/interface/interfaceState.h"
+#include "gameSource/liveWorld/interface/pageInterface.h"
 #include "gameSource/liveWorld/interface/statusResources.h"
 #include "gameSource/liveWorld/liveWorldContext.h"
 #include "gameSource/liveWorld/people/peopleStep.h"
@@ -60,7 +61,8 @@ class LivingLifePage : public LiveWorldPage, private LiveWorldPageHooks {
 
         // The world for this frame: the waiting screens until the map, the player and the
         // first object set are in; then the ground, the outlines and path marks, the rows of
-        // objects and people, hint arrows and speech, the captures and the glow.
+        // objects and people, hint arrows and speech, the captures and the glow; over them,
+        // unless the setting "hideGameUI" hides it, the paper interface.
         void draw(doublePair inViewCenter, double inViewSize) override;
 
         // What draws cells, people and chalk speech, and the photo pipeline (tests record
@@ -117,6 +119,10 @@ class LivingLifePage : public LiveWorldPage, private LiveWorldPageHooks {
         // The say field's text while it has the focus, else NULL (also without a font). The
         // text lives until the next call.
         const char *getFocusedSayText();
+        // What lies under the mouse, as the interface's tip reads it, and the panel graphics
+        // the interface draws with (tests set and load them).
+        MouseOverState *getMouseOverState() { return &mMouseOver; }
+        StatusResources *getStatusResources() { return &mResources; }
 
     private:
         void applyLinkEffects(const LinkPageEffects &inEffects) override;
@@ -197,6 +203,8 @@ class LivingLifePage : public LiveWorldPage, private LiveWorldPageHooks {
 
         // The pointer input, the keyboard, the say field and the object picker.
         std::unique_ptr<PageInput> mInput;
+        // The paper interface: its per-frame stage and its drawing over the world.
+        PageInterface mPageInterface;
 };
 
 #endif

@@ -71,6 +71,9 @@ struct LiveWorldContext {
     int *showBugMessage;
     // While on, every message but a map chunk is ignored (the map is being pulled whole).
     bool *mapPullMode;
+    // The sheets and slips at the screen's edges (the food message moves the yum and hunger
+    // slips); NULL where none are kept.
+    SheetLayout *sheets = NULL;
 
     // Server cells to client cells by the map window's global offset, in place. False (the
     // cell unchanged) for a cell 2^29 or more from the offset: the line is refused.

@@ -11,6 +11,7 @@
 #include "brassLoom/game/Font.h"
 #include "brassLoom/game/gameView.h"
 #include "brassLoom/util/TranslationManager.h"
+#include "brassLoom/util/stringUtils.h"
 #include "gameSource/appFlow/gameState.h"
 #include "gameSource/content/animationBank.h"
 #include "gameSource/content/objectBank.h"
@@ -24,6 +25,7 @@
 #include "tests/support/ScriptedWorldServer.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestSpriteFolder.h"
+#include "tests/support/TgaTestBytes.h"
 
 namespace {
 
@@ -387,4 +389,219 @@ TEST_F(WorldFrameInAWindow, SpeechShowsOnChalkAboveTheSpeaker) {
     EXPECT_GT(above, before + 100) << before << " " << above;
     EXPECT_EQ(below, belowBefore);
     EXPECT_TRUE(isBlue(at(c.x, c.y)));
+}
+
+namespace {
+
+// The object under the mouse, as pointer input leaves it.
+void pointAt(LivingLifePage *ioPage, int inObjectID, GridPos inWorldCell) {
+    MouseOverState *m = ioPage->getMouseOverState();
+    m->mCurMouseOverID = inObjectID;
+    m->mCurMouseOverWorld = inWorldCell;
+}
+
+int countMessages(ScriptedWorldServer &inServer, const std::string &inMessage) {
+    int n = 0;
+    for (const std::string &m : inServer.receivedMessages()) {
+        n += m == inMessage;
+    }
+    return n;
+}
+
+}  // namespace
+
+// The tip over a grave and over an owned object asks the scripted server on 127.0.0.1 who lies
+// there and who owns it, once per cell however many frames it stays under the mouse.
+TEST(WorldFrameOverARealConnection, TipsAskGraveAndOwnerOnce) {
+    TempDir dir;
+    ScopedChdir chdir(dir.path());
+    ASSERT_TRUE(dir.write("settings/.keep", ""));
+    FakeGameClock clock;
+    TranslationManager::setLanguageData("", true);
+    setServerIP("127.0.0.1");
+    setUserEmail("a@b.c");
+    setAccountKey("abcd-ef12");
+    getGameState()->userReconnect = false;
+    getGameState()->usingCustomServer = false;
+    setUserTwinCode(NULL);
+    HandMadeObject grave(100, 0);
+    strcpy(grave->description, "Bones origGrave");
+    HandMadeObject chest(101, 0);
+    strcpy(chest->description, "Chest +owned");
+    grave.fileInBank();
+    chest.fileInBank();
+    PersonLine person;
+    person.id = 12;
+    person.xd = 5;
+    person.yd = -3;
+    ScriptedWorldServer server(WorldServerScript()
+                                   .greet("c", 361)
+                                   .expectMessage()
+                                   .send("ACCEPTED\n")
+                                   .sendRaw(buildMapChunk(2, 2, 0, 0, "0 0 0 0 "))
+                                   .sendRaw(buildPlayerUpdate({person}) + "FM#")
+                                   .stall(8000));
+    ASSERT_TRUE(server.isListening());
+    setServerPort(server.port());
+    RecordingLiveWorldSound sound;
+    LivingLifePage page(NULL, &sound);
+    FrameRecorder rows;
+    page.setWorldRowCalls(&rows);
+    page.base_makeActive(true);
+    auto frame = [&]() {
+        clock.advance(0.02);
+        page.base_step();
+        page.draw({0, 0}, 1);
+        usleep(1000);
+    };
+    for (int f = 0; f < 3000 && !page.getContext().state->mDoneLoadingFirstObjectSet; f++) {
+        frame();
+    }
+    ASSERT_TRUE(page.getContext().state->mDoneLoadingFirstObjectSet);
+
+    pointAt(&page, 100, {5, -2});
+    for (int f = 0; f < 3000 && countMessages(server, "GRAVE 5 -2") == 0; f++) {
+        frame();
+    }
+    pointAt(&page, 101, {6, -3});
+    for (int f = 0; f < 3000 && countMessages(server, "OWNER 6 -3") == 0; f++) {
+        frame();
+    }
+    for (int f = 0; f < 30; f++) {
+        frame();
+    }
+    EXPECT_EQ(countMessages(server, "GRAVE 5 -2"), 1);
+    EXPECT_EQ(countMessages(server, "OWNER 6 -3"), 1);
+    server.stop();
+    freeObjectBank();
+    setAccountKey(NULL);
+    setServerIP(NULL);
+    setUserEmail(NULL);
+}
+
+// One frame of the page in a real window: the status panel's picture lies across the band 296
+// below the view centre, over a world that draws nothing there; "hideGameUI" leaves it out.
+TEST(WorldFramePanelInAWindow, ThePanelBandBelowTheViewCentre) {
+    GLTestWindow window(1280, 720);
+    ASSERT_TRUE(window.isOpen()) << window.error();
+    TempDir dir;
+    ScopedChdir chdir(dir.path());
+    ASSERT_TRUE(dir.write("settings/.keep", ""));
+    // The panel picture: 512 x 64 of one colour, written before the page may load it.
+    std::vector<unsigned char> pixels;
+    for (int i = 0; i < 512 * 64; i++) {
+        pixels.insert(pixels.end(), {200, 60, 20, 255});
+    }
+    ASSERT_TRUE(dir.write("graphics/guiPanel.tga", tgaTestBytes(512, 64, 4, pixels)));
+    FakeGameClock clock;
+    TranslationManager::setLanguageData("", true);
+    setServerIP("127.0.0.1");
+    setServerPort(8005);
+    setUserEmail("a@b.c");
+    setAccountKey("abcd-ef12");
+    getGameState()->userReconnect = false;
+    getGameState()->frameRateFactor = 1;
+    setUserTwinCode(NULL);
+    PipeWorldSocket pipe;
+    RecordingLiveWorldSound sound;
+    LivingLifePage page(&pipe, &sound);
+    FrameRecorder rows;
+    page.setWorldRowCalls(&rows);
+    auto run = [&](double inSeconds) {
+        for (double t = 0; t < inSeconds - 1e-9; t += 0.1) {
+            clock.advance(0.1);
+            page.base_step();
+        }
+    };
+    page.base_makeActive(true);
+    page.base_step();
+    pipe.toClient(buildSN(1, 10, "challenge42", 361));
+    run(1.1);
+    pipe.toClient("ACCEPTED\n#");
+    run(0.1);
+    PersonLine person;
+    person.id = 12;
+    pipe.toClient(buildMapChunk(2, 2, 0, 0, "0 0 0 0 "));
+    pipe.toClient(buildPlayerUpdate({person}) + "FM#");
+    run(0.1);
+    ASSERT_TRUE(page.getContext().state->mDoneLoadingFirstObjectSet);
+    StatusResources *resources = page.getStatusResources();
+    if (resources->mGuiPanelSprite == NULL) {
+        resources->load();
+    }
+    ASSERT_NE(resources->mGuiPanelSprite, nullptr);
+
+    // The page sets the view on its centre: 1280 units across the window's width and its
+    // height, so a unit is a pixel across and 720 / 1280 of one upward.
+    setViewSize(1280);
+    auto at = [&](double inX, double inY) {
+        return window.readPixel((int)(640 + inX), (int)(360 + inY * 720 / 1280));
+    };
+    page.lastScreenViewCenter = {0, 0};
+    window.clear(0, 0, 0, 1);
+    page.draw({0, 0}, 1);
+    for (double x : {-250.0, 0.0, 250.0}) {
+        GLTestWindow::Pixel p = at(x, -296);
+        EXPECT_NEAR(p.r, 200, 2) << x;
+        EXPECT_NEAR(p.g, 60, 2) << x;
+        EXPECT_NEAR(p.b, 20, 2) << x;
+    }
+    GLTestWindow::Pixel above = at(0, -200);
+    EXPECT_EQ(above.r + above.g + above.b, 0);
+
+    page.getContext().state->hideGuiPanel = true;
+    window.clear(0, 0, 0, 1);
+    page.draw({0, 0}, 1);
+    GLTestWindow::Pixel hidden = at(0, -296);
+    EXPECT_EQ(hidden.r + hidden.g + hidden.b, 0);
+    setViewSize(2);
+    resources->free();
+    setAccountKey(NULL);
+    setServerIP(NULL);
+    setUserEmail(NULL);
+}
+
+namespace {
+
+SpriteHandle fakeSprite(int inN) { return (SpriteHandle)(intptr_t)(0x1000 + inN); }
+
+}  // namespace
+
+// Over the world the interface draws the sheets, then the note paper, then the panel, and the
+// bug notice last of all.
+TEST_F(WorldFrame, TheInterfaceOverTheWorldInItsOrder) {
+    arrive();
+    StatusResources *res = mPage.getStatusResources();
+    res->mGuiPanelSprite = fakeSprite(1);
+    res->mHintSheetSprites[0] = fakeSprite(2);
+    res->mNotePaperSprite = fakeSprite(3);
+    SheetLayout *s = mPage.getContext().sheets;
+    s->mHintPosOffset[0].y += 50;
+    s->mHintMessage[0].reset(stringDuplicate("A#B#C"));
+    s->mNotePaperPosOffset.y += 50;
+    *mPage.getContext().showBugMessage = 1;
+
+    std::vector<std::string> order;
+    {
+        DrawCallRecorder rec;
+        mPage.draw({0, 0}, 1);
+        for (const DrawCallRecorder::Draw &d : rec.draws()) {
+            if (d.kind == DrawCallRecorder::rectDraw) {
+                order.push_back("bug notice");
+            }
+            for (int i = 1; i <= 3 && d.kind == DrawCallRecorder::spriteDraw; i++) {
+                if (d.sprite == fakeSprite(i)) {
+                    order.push_back(i == 1 ? "panel" : (i == 2 ? "hint sheet" : "note paper"));
+                }
+            }
+        }
+    }
+    std::vector<std::string> expected = {"hint sheet", "note paper", "panel", "bug notice",
+                                         "bug notice"};
+    EXPECT_EQ(order, expected);
+    EXPECT_EQ(mRecorder.log, std::vector<std::string>{"person 12"});
+
+    res->mGuiPanelSprite = NULL;
+    res->mHintSheetSprites[0] = NULL;
+    res->mNotePaperSprite = NULL;
 }
