@@ -4,6 +4,8 @@
 Default: writes into data/ (or the folder given)
   sounds/<id>.aiff            short mono 16-bit tones, noise bursts and clicks
   reverbImpulseResponse.aiff  a short decaying noise tail (the game folder's reverb response)
+  otherSounds/<name>.aiff     the live world's own cues: the hunger pulse, the tutorial chime
+                              and the curse chime
   animations/<id>_<type>.txt  a few animations of the first objects, using those sounds
 
 --synthetic FOLDER SOUNDS ANIMATIONS: writes a large content set of SOUNDS sounds and ANIMATIONS
@@ -189,6 +191,24 @@ def make_content(folder):
     write(os.path.join(folder, "reverbImpulseResponse.aiff"), aiff_bytes(impulse_response(rng)))
     for name, text in content_animations().items():
         write(os.path.join(folder, "animations", name), text)
+    for name, samples in other_sounds().items():
+        write(os.path.join(folder, "otherSounds", name), aiff_bytes(samples))
+
+
+def bell(seconds, freq):
+    n = int(seconds * RATE)
+    return [(math.sin(2 * math.pi * freq * i / RATE) +
+             0.4 * math.sin(2 * math.pi * freq * 2.76 * i / RATE)) *
+            math.exp(-5.0 * i / n) * min(1.0, i / 40) for i in range(n)]
+
+
+def other_sounds():
+    """The live world's cues, loaded by name from otherSounds/ (each under half a second)."""
+    return {
+        "hunger.aiff": to_samples(thud(0.3) + thud(0.15), 0.7),
+        "tutorialChime.aiff": to_samples(bell(0.2, 1046.5) + bell(0.25, 1568.0), 0.5),
+        "curseChime.aiff": to_samples(bell(0.2, 392.0) + bell(0.25, 277.2), 0.6),
+    }
 
 
 def synthetic_sound(rng):

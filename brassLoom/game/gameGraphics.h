@@ -125,6 +125,10 @@ void enableScissor(double inX, double inY, double inWidth, double inHeight);
 void disableScissor();
 
 
+// True while the process has a window with an OpenGL context, so that sprites can be made
+// (false in programs and tests that never open one).
+bool isDrawingContextOpen();
+
 // Sprites. Every maker returns NULL on failure (with a printed line); the caller frees the
 // sprite with freeSprite. The sprite functions below take NULL as a sprite that is not there:
 // nothing is drawn or set, and its size is 0, so a page whose image failed to load still runs.

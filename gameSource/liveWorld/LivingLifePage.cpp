@@ -12,36 +12,25 @@
 #include "gameSource/content/objectQueries.h"
 #include "gameSource/drawing/drawStateSeam.h"
 #include "gameSource/liveWorld/draw/ground.h"
+#include "gameSource/liveWorld/draw/pageDrawCalls.h"
+#include "gameSource/liveWorld/input/liveTriggers.h"
 #include "gameSource/liveWorld/messages/messageDispatch.h"
 #include "gameSource/liveWorld/people/animationSwitching.h"
 
 namespace {
 
-// Until the cell and person drawing is joined to the page, cells and people draw nothing;
-// packed draws replay for real.
-class PageRowCalls : public WorldRowCalls {
-    public:
-        void drawMapCell(int, int, int, char, char) override {}
-        ObjectAnimPack drawLiveObject(LiveObject *, SimpleVector<LiveObject *> *,
-                                      SimpleVector<doublePair> *) override {
-            ObjectAnimPack p;
-            p.inObjectID = -1;
-            return p;
-        }
-        void drawObjectAnim(const ObjectAnimPack &inPack) override { ::drawObjectAnim(inPack); }
-};
-
-// Until chalk speech is joined to the page, speech draws nothing.
-class PageSpeechCalls : public SpeechLayerCalls {
-    public:
-        void drawChalkBackgroundString(doublePair, const char *, double, double,
-                                       LiveObject *) override {}
-        double measureHandwriting(const char *) override { return 0; }
-        void drawOffScreenSounds() override {}
-};
-
-PageRowCalls pageRowCalls;
-PageSpeechCalls pageSpeechCalls;
+// The panel's resources that the world layers draw with (not owned by them).
+void useOverlayResources(const StatusResources &inResources, OverlaySprites *outOverlay,
+                         SpriteHandle outGroundOverlay[4], SpriteHandle *outFloorSplit) {
+    outOverlay->cellFill = inResources.mCellFillSprite;
+    outOverlay->cellBorder = inResources.mCellBorderSprite;
+    outOverlay->pathMark = inResources.mPathMarkSprite;
+    outOverlay->hintArrow = inResources.mHintArrowSprite;
+    for (int i = 0; i < 4; i++) {
+        outGroundOverlay[i] = inResources.mGroundOverlaySprite[i];
+    }
+    *outFloorSplit = inResources.mFloorSplitSprite;
+}
 
 class PagePhotoLink : public PhotoServerLink {
     public:
@@ -88,9 +77,8 @@ class OurPersonForWatchdog : public WatchedPlayer {
 
 }  // namespace
 
-// The page's side of the per-frame stages. Pointer input and the home marker stack are not on
-// the page yet: a walk continuation's click is logged and dropped, and no temporary home label
-// shows.
+// The page's side of the per-frame stages. The home marker stack is not on the page yet: no
+// temporary home label shows.
 class LivingLifePage::FrameHooks : public PeopleStepHooks, public DeferredActionHooks {
     public:
         explicit FrameHooks(LivingLifePage *inPage) : mPage(inPage) {}
@@ -112,7 +100,7 @@ class LivingLifePage::FrameHooks : public PeopleStepHooks, public DeferredAction
             AnimSoundContext context;
             context.sound = mPage->mSound;
             context.map = &mPage->mMap;
-            context.offScreen = NULL;
+            context.offScreen = mPage->mDrawCalls->getOffScreenSounds();
             context.ourID = mPage->mPeople.ourID;
             ::handleAnimSound(context, inPersonID, inObjectID, inAge, inType, inOldFrame,
                               inNewFrame, inPos.x, inPos.y);
@@ -146,15 +134,9 @@ class LivingLifePage::FrameHooks : public PeopleStepHooks, public DeferredAction
 
         int sendY(int inY) override { return mPage->sendY(inY); }
 
-        void pointerDown(float inX, float inY) override {
-            printf("Walk continuation click at (%.0f, %.0f) dropped: no pointer input yet\n",
-                   inX, inY);
-        }
+        void pointerDown(float inX, float inY) override { mPage->mInput->pointerDown(inX, inY); }
 
-        void pointerUp(float inX, float inY) override {
-            (void)inX;
-            (void)inY;
-        }
+        void pointerUp(float inX, float inY) override { mPage->mInput->pointerUp(inX, inY); }
 
         void screenToWorld(int inX, int inY, float *outX, float *outY) override {
             ::screenToWorld(inX, inY, outX, outY);
@@ -177,13 +159,14 @@ LivingLifePage::LivingLifePage(WorldSocket *inSocket, LiveWorldSound *inSound)
       mConnection(&mLink, &mSend),
       mShowBugMessage(0),
       mMapPullMode(false),
-      mRowCalls(&pageRowCalls),
-      mSpeechCalls(&pageSpeechCalls),
+      mRowCalls(NULL),
+      mSpeechCalls(NULL),
       mPhotoServices(getRealPhotoServices()),
       mFrameHooks(new FrameHooks(this)),
-      mHints(getMaxObjectID()),
       mHintList(getMaxObjectID()),
-      mHintSheets(&mSheets, &mHintList, getGameState()->handwritingFont) {
+      mHintSheets(&mSheets, &mHintList, getGameState()->handwritingFont),
+      mPageInterface({&mContext, &mSheets, &mInterface, &mMouseOver, &mHighlight, &mHintSheets,
+                      &mSwitches, &mResources}) {
     mContext.people = &mPeople;
     mContext.map = &mMap;
     mContext.sliding = &mSliding;
@@ -202,6 +185,7 @@ LivingLifePage::LivingLifePage(WorldSocket *inSocket, LiveWorldSound *inSound)
     mContext.playerState = &mPlayerState;
     mContext.speech = &mSpeech;
     mContext.notices = &mNotices;
+    mContext.sheets = &mSheets;
     mContext.playerStateHooks.playPendingReceivedMessages = [this](LiveObject *inPerson) {
         mContext.playPendingReceivedMessages(inPerson);
     };
@@ -214,8 +198,35 @@ LivingLifePage::LivingLifePage(WorldSocket *inSocket, LiveWorldSound *inSound)
     mContext.noticeHooks.setViewCenter = [](double inX, double inY) {
         setViewCenterPosition((float)inX, (float)inY);
     };
+    mContext.noticeHooks.highlightCell = [this](GridPos inCell) {
+        mHighlight.mCurMouseOverCell = inCell;
+        mHighlight.mCurMouseOverCellFade = 1;
+    };
     mContext.showBugMessage = &mShowBugMessage;
     mContext.mapPullMode = &mMapPullMode;
+
+    PageDrawUnits drawUnits = {&mMap, &mMapPullMode, &mMouseOver, &mState, &mPeople,
+                               &mLeadership, mSound, &mDeferred, &mResources,
+                               &lastScreenViewCenter};
+    mDrawCalls.reset(new PageDrawCalls(drawUnits));
+    mRowCalls = mDrawCalls.get();
+    mSpeechCalls = mDrawCalls.get();
+    // Without a window (tests, tools) there is nothing to make sprites in.
+    if (isDrawingContextOpen()) {
+        mResources.load();
+        useOverlayResources(mResources, &mOverlaySprites, mGroundOverlaySprite,
+                            &mFloorSplitSprite);
+    }
+    if (mOwnSound != NULL) {
+        static_cast<ShellLiveWorldSound *>(mOwnSound.get())
+            ->usePageSounds(&mResources, mDrawCalls->getOffScreenSounds());
+    }
+
+    PageInputUnits input{mContext, this, &mDeferred, &mHighlight, &mMouseOver, &mHintSheets,
+                         &mSwitches, &mInterface, &mCamera};
+    mInput.reset(new PageInput(input));
+    mInput->keyboard().setNotePaper(mPageInterface.getNotePaper());
+    initLiveTriggers();
 }
 
 LivingLifePage::~LivingLifePage() {
@@ -227,6 +238,9 @@ LivingLifePage::~LivingLifePage() {
     mAction.nextActionMessageToSend = NULL;
     mPeople.clearLiveObjects();
     mLink.closeServerSocket();
+    mResources.free();
+    useOverlayResources(mResources, &mOverlaySprites, mGroundOverlaySprite, &mFloorSplitSprite);
+    freeLiveTriggers();
 }
 
 void LivingLifePage::makeActive(char inFresh) {
@@ -251,7 +265,9 @@ void LivingLifePage::makeActiveFresh() {
     // arrival.
     mState.makeActive(true, &mPeople, &mMap, &mSliding);
     mSheets.hideAll();
+    mPageInterface.resetForFreshStart();
     resetMessageUnits();
+    mDrawCalls->getOffScreenSounds()->clear();
 
     setViewCenterPosition(0, 0);
     getGameState()->lastViewCenter.x = 0;
@@ -260,6 +276,7 @@ void LivingLifePage::makeActiveFresh() {
 
     delete [] mAction.nextActionMessageToSend;
     mAction = PendingActionState();
+    mInput->clearSentChatPhrases();
 }
 
 // What the world messages built up in the last life goes; the home markers of that life stay
@@ -351,7 +368,7 @@ bool LivingLifePage::runConnectionStep() {
         return false;
     }
 
-    mSliding.stepExtraObjectMoves(app->frameRateFactor, &mMap);
+    mPageInterface.step(app->frameRateFactor);
 
     OurPersonForWatchdog watched(&mPeople);
     effects = LinkPageEffects();
@@ -398,7 +415,7 @@ void LivingLifePage::stepFrame() {
 
     LiveObject *ours = mPeople.getOurLiveObject();
     if (!mMapPullMode) {
-        // The chat field is not on the page yet: the say limit has nothing to bound.
+        mInput->step(mState.mDoneLoadingFirstObjectSet ? ours : NULL);
         if (mState.mDoneLoadingFirstObjectSet && ours != NULL &&
             stepCamera(&mCamera, &mPeople, ours, app->viewWidth, app->viewHeight,
                        frameRateFactor)) {
@@ -424,12 +441,47 @@ void LivingLifePage::stepFrame() {
     }
 }
 
+// The base's own handling (the tip over the response-warning mark) stays.
+void LivingLifePage::pointerMove(float inX, float inY) {
+    LiveWorldPage::pointerMove(inX, inY);
+    mInput->pointerMove(inX, inY);
+}
+
+void LivingLifePage::pointerDown(float inX, float inY) {
+    mInput->pointerDown(inX, inY);
+}
+
+void LivingLifePage::pointerDrag(float inX, float inY) {
+    LiveWorldPage::pointerDrag(inX, inY);
+    mInput->pointerDrag(inX, inY);
+}
+
+void LivingLifePage::pointerUp(float inX, float inY) {
+    mInput->pointerUp(inX, inY);
+}
+
+void LivingLifePage::keyDown(unsigned char inASCII) {
+    mInput->keyDown(inASCII);
+}
+
+void LivingLifePage::keyUp(unsigned char inASCII) {
+    mInput->keyUp(inASCII);
+}
+
+void LivingLifePage::specialKeyDown(int inKeyCode) {
+    mInput->specialKeyDown(inKeyCode);
+}
+
+const char *LivingLifePage::getFocusedSayText() {
+    return mInput->getFocusedSayText();
+}
+
 void LivingLifePage::setWorldRowCalls(WorldRowCalls *inCalls) {
-    mRowCalls = inCalls != NULL ? inCalls : &pageRowCalls;
+    mRowCalls = inCalls != NULL ? inCalls : mDrawCalls.get();
 }
 
 void LivingLifePage::setSpeechLayerCalls(SpeechLayerCalls *inCalls) {
-    mSpeechCalls = inCalls != NULL ? inCalls : &pageSpeechCalls;
+    mSpeechCalls = inCalls != NULL ? inCalls : mDrawCalls.get();
 }
 
 void LivingLifePage::setPhotoServices(PhotoServices *inServices) {
@@ -457,6 +509,7 @@ WaitingInputs LivingLifePage::readWaitingInputs() {
 void LivingLifePage::draw(doublePair inViewCenter, double inViewSize) {
     (void)inViewCenter;
     (void)inViewSize;
+    mPageInterface.beginFrame();
     doublePair center = lastScreenViewCenter;
     setViewCenterPosition((float)center.x, (float)center.y);
     WaitingInputs waiting = readWaitingInputs();
@@ -468,6 +521,15 @@ void LivingLifePage::draw(doublePair inViewCenter, double inViewSize) {
         return;
     }
     drawWorldLayers();
+    if (!mState.hideGuiPanel) {
+        InterfaceFrame frame;
+        frame.viewCenter = center;
+        frame.sayText = getFocusedSayText();
+        frame.lastMouseX = mInput->pointer().lastMouseX;
+        frame.lastMouseY = mInput->pointer().lastMouseY;
+        mPageInterface.draw(frame);
+    }
+    mPageInterface.endFrame();
 }
 
 void LivingLifePage::drawWorldLayers() {
@@ -479,7 +541,8 @@ void LivingLifePage::drawWorldLayers() {
         mMap.mMapCellDrawnFlags[i] = false;
     }
     drawGroundTiles(windows, &mMap, &mState.mCulvertStoneSpriteIDs);
-    drawFloors(windows, &mMap, mMapPullMode, frameRateFactor, mFloorSplitSprite, NULL);
+    drawFloors(windows, &mMap, mMapPullMode, frameRateFactor, mFloorSplitSprite,
+               mDrawCalls.get());
     drawGroundOverlay(center, mGroundOverlaySprite);
 
     LiveObject *player = mPeople.getOurLiveObject();
@@ -509,5 +572,4 @@ void LivingLifePage::drawWorldLayers() {
     getScreenDimensions(&windowW, &windowH);
     PagePhotoLink link(this);
     mPhoto.step(&mPeople, center, windowW, windowH, &link, mPhotoServices);
-    // The interface over the world comes next, unless "hideGameUI" hides it.
 }

@@ -12,13 +12,14 @@
 #include "gameSource/liveWorld/draw/speechLayer.h"
 #include "gameSource/liveWorld/draw/waitingScreens.h"
 #include "gameSource/liveWorld/draw/worldOverlays.h"
-#include "gameSource/liveWorld/input/hintSelection.h"
 #include "gameSource/liveWorld/input/liveSwitches.h"
+#include "gameSource/liveWorld/input/pageInput.h"
 #include "gameSource/liveWorld/input/pointerHitTest.h"
 #include "gameSource/liveWorld/input/pointerInput.h"
 #include "gameSource/liveWorld/interface/hintList.h"
 #include "gameSource/liveWorld/interface/hintSheets.h"
 #include "gameSource/liveWorld/interface/interfaceState.h"
+#include "gameSource/liveWorld/interface/pageInterface.h"
 #include "gameSource/liveWorld/interface/statusResources.h"
 #include "gameSource/liveWorld/liveWorldContext.h"
 #include "gameSource/liveWorld/people/peopleStep.h"
@@ -39,6 +40,8 @@
 // The world server, the identity and the versions come from the application state
 // (gameSource/appFlow/gameState) at each connection; the account key through
 // getPureAccountKey.
+class PageDrawCalls;
+
 class LivingLifePage : public LiveWorldPage, private LiveWorldPageHooks {
     public:
         // The page talks to the world server through inSocket and plays music and sound
@@ -58,7 +61,8 @@ class LivingLifePage : public LiveWorldPage, private LiveWorldPageHooks {
 
         // The world for this frame: the waiting screens until the map, the player and the
         // first object set are in; then the ground, the outlines and path marks, the rows of
-        // objects and people, hint arrows and speech, the captures and the glow.
+        // objects and people, hint arrows and speech, the captures and the glow; over them,
+        // unless the setting "hideGameUI" hides it, the paper interface.
         void draw(doublePair inViewCenter, double inViewSize) override;
 
         // What draws cells, people and chalk speech, and the photo pipeline (tests record
@@ -103,10 +107,27 @@ class LivingLifePage : public LiveWorldPage, private LiveWorldPageHooks {
         // The kept action's target and the mouse state, shared with pointer input.
         DeferredActionState *getDeferredActionState() { return &mDeferred; }
 
+        // The mouse (world pixels) and the keyboard go to the page's input.
+        void pointerMove(float inX, float inY) override;
+        void pointerDown(float inX, float inY) override;
+        void pointerDrag(float inX, float inY) override;
+        void pointerUp(float inX, float inY) override;
+        void keyDown(unsigned char inASCII) override;
+        void keyUp(unsigned char inASCII) override;
+        void specialKeyDown(int inKeyCode) override;
+
+        // The say field's text while it has the focus, else NULL (also without a font). The
+        // text lives until the next call.
+        const char *getFocusedSayText();
+        // What lies under the mouse, as the interface's tip reads it, and the panel graphics
+        // the interface draws with (tests set and load them).
+        MouseOverState *getMouseOverState() { return &mMouseOver; }
+        StatusResources *getStatusResources() { return &mResources; }
+
     private:
         void applyLinkEffects(const LinkPageEffects &inEffects) override;
         bool isPageSignalSet() override;
-        HintSelection *getHintSelection() override { return &mHints; }
+        HintSheets *getHintSelection() override { return &mHintSheets; }
         bool runConnectionStep();
         void stepFrame();
         void makeActiveFresh();
@@ -143,6 +164,8 @@ class LivingLifePage : public LiveWorldPage, private LiveWorldPageHooks {
 
         LiveWorldContext mContext;
 
+        // The page's own drawing of cells, people and speech, and its off-screen markers.
+        std::unique_ptr<PageDrawCalls> mDrawCalls;
         WorldRowCalls *mRowCalls;
         SpeechLayerCalls *mSpeechCalls;
         PhotoServices *mPhotoServices;
@@ -166,8 +189,6 @@ class LivingLifePage : public LiveWorldPage, private LiveWorldPageHooks {
         // What those stages ask of the page (animation, sound, held messages, pointer input).
         class FrameHooks;
         std::unique_ptr<FrameHooks> mFrameHooks;
-        // What the hint sheet shows next.
-        HintSelection mHints;
 
         // Shared by the pointer, the keyboard and the interface: what lies under the mouse,
         // the highlighted ground cell, the diagnostic switches, the hints of the held object
@@ -179,6 +200,11 @@ class LivingLifePage : public LiveWorldPage, private LiveWorldPageHooks {
         HintSheets mHintSheets;
         InterfaceState mInterface;
         StatusResources mResources;
+
+        // The pointer input, the keyboard, the say field and the object picker.
+        std::unique_ptr<PageInput> mInput;
+        // The paper interface: its per-frame stage and its drawing over the world.
+        PageInterface mPageInterface;
 };
 
 #endif

@@ -18,7 +18,7 @@
 
 // What the live-world page does on behalf of its units: its signal, waiting state and the end
 // of the player's life. The page implements it; handler tests may record it instead.
-class HintSelection;
+class HintSheets;
 
 class LiveWorldPageHooks {
     public:
@@ -36,9 +36,9 @@ class LiveWorldPageHooks {
         // True once any signal is set: the page does nothing more until it is activated again.
         virtual bool isPageSignalSet() = 0;
 
-        // The hint state a new object in the player's hand points at; NULL where the page
+        // The hint sheets a new object in the player's hand points at; NULL where the page
         // keeps none.
-        virtual HintSelection *getHintSelection() { return NULL; }
+        virtual HintSheets *getHintSelection() { return NULL; }
 };
 
 // The units of the live-world page and its seams, as every handler of a server message and
@@ -71,6 +71,9 @@ struct LiveWorldContext {
     int *showBugMessage;
     // While on, every message but a map chunk is ignored (the map is being pulled whole).
     bool *mapPullMode;
+    // The sheets and slips at the screen's edges (the food message moves the yum and hunger
+    // slips); NULL where none are kept.
+    SheetLayout *sheets = NULL;
 
     // Server cells to client cells by the map window's global offset, in place. False (the
     // cell unchanged) for a cell 2^29 or more from the offset: the line is refused.

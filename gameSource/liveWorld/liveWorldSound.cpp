@@ -5,6 +5,8 @@
 #include "brassLoom/sound/soundMixer.h"
 #include "gameSource/appFlow/gameState.h"
 #include "gameSource/content/soundBank.h"
+#include "gameSource/liveWorld/draw/speechText.h"
+#include "gameSource/liveWorld/interface/statusResources.h"
 #include "gameSource/sound/musicPlayer.h"
 
 void ShellLiveWorldSound::restartMusic(double inAge, double inAgeRate, bool inForceNow) {
@@ -56,16 +58,34 @@ void ShellLiveWorldSound::playSoundTowardCell(SoundUsage inUsage, doublePair inC
     playSound(inUsage, vector);
 }
 
-void ShellLiveWorldSound::playCurseChime(doublePair inCell, double inVolume) {
-    (void)inCell;
-    (void)inVolume;
+void ShellLiveWorldSound::usePageSounds(const StatusResources *inResources,
+                                        OffScreenSounds *inMarkers) {
+    mResources = inResources;
+    mMarkers = inMarkers;
 }
 
-void ShellLiveWorldSound::playHungerSound() {}
+void ShellLiveWorldSound::playCurseChime(doublePair inCell, double inVolume) {
+    if (mResources == NULL || mResources->mCurseSound == NULL) {
+        return;
+    }
+    doublePair center = getGameState()->lastViewCenter;
+    doublePair vector = {inCell.x - center.x / 128, inCell.y - center.y / 128};
+    playSound(mResources->mCurseSound, inVolume, vector);
+}
+
+void ShellLiveWorldSound::playHungerSound() {
+    if (mResources == NULL || mResources->mHungerSound == NULL) {
+        return;
+    }
+    ::setSoundLoudness(1);
+    playSoundSprite(mResources->mHungerSound, getSoundEffectsLoudness(), 0.5);
+}
 
 void ShellLiveWorldSound::playTutorialChime(double inVolume, double inPan) {
-    (void)inVolume;
-    (void)inPan;
+    if (mResources == NULL || mResources->mTutorialSound == NULL) {
+        return;
+    }
+    playSoundSprite(mResources->mTutorialSound, getSoundEffectsLoudness() * inVolume, inPan);
 }
 
 double ShellLiveWorldSound::getMusicLoudnessSetting() {
@@ -74,7 +94,8 @@ double ShellLiveWorldSound::getMusicLoudnessSetting() {
 
 void ShellLiveWorldSound::addOffScreenSound(doublePair inWorldPos, const char *inDescription,
                                             double inFadeSeconds) {
-    (void)inWorldPos;
-    (void)inDescription;
-    (void)inFadeSeconds;
+    if (mMarkers != NULL) {
+        mMarkers->addOffScreenSound(-1, inWorldPos.x, inWorldPos.y, inDescription,
+                                    inFadeSeconds);
+    }
 }

@@ -1,6 +1,8 @@
 #ifndef TANDREL_GAMESOURCE_LIVEWORLD_LIVEWORLDSOUND_H
 #define TANDREL_GAMESOURCE_LIVEWORLD_LIVEWORLDSOUND_H
 
+#include <stddef.h>
+
 #include "brassLoom/math/doublePair.h"
 #include "gameSource/content/SoundUsage.h"
 
@@ -42,9 +44,16 @@ class LiveWorldSound {
                                        double inFadeSeconds) = 0;
 };
 
+class OffScreenSounds;
+struct StatusResources;
+
 // The real music player and mixer.
 class ShellLiveWorldSound : public LiveWorldSound {
     public:
+        // The page's chimes and hunger sound, and its off-screen markers; until given (or
+        // while a handle is NULL) they play and show nothing. Neither is owned.
+        void usePageSounds(const StatusResources *inResources, OffScreenSounds *inMarkers);
+
         void restartMusic(double inAge, double inAgeRate, bool inForceNow) override;
         void instantStopMusic() override;
         void fadeSoundSprites(double inSeconds) override;
@@ -54,14 +63,17 @@ class ShellLiveWorldSound : public LiveWorldSound {
         void playSoundAtCell(SoundUsage inUsage, doublePair inCell) override;
         void playSoundTowardCell(SoundUsage inUsage, doublePair inCell,
                                  double inDistance) override;
-        // The chime, the hunger sound and the off-screen markers belong to the page's sound
-        // and drawing resources; until those are loaded here they play and show nothing.
         void playCurseChime(doublePair inCell, double inVolume) override;
         void playHungerSound() override;
         void playTutorialChime(double inVolume, double inPan) override;
         double getMusicLoudnessSetting() override;
+        // The marker is not tied to a person (this call does not say whose sound it was).
         void addOffScreenSound(doublePair inWorldPos, const char *inDescription,
                                double inFadeSeconds) override;
+
+    private:
+        const StatusResources *mResources = NULL;
+        OffScreenSounds *mMarkers = NULL;
 };
 
 #endif

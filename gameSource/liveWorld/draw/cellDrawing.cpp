@@ -118,7 +118,7 @@ bool findHighlight(const CellDrawContext &inContext, int inMapI, char inHighligh
         if (p.x < 0 || p.x >= mapD || p.y < 0 || p.y >= mapD || p.y * mapD + p.x != inMapI) {
             continue;
         }
-        bool behind = const_cast<SimpleVector<char> *>(h->prevMouseOverSpotsBehind)
+        bool behind = const_cast<SimpleVector<bool> *>(h->prevMouseOverSpotsBehind)
                           ->getElementDirect(i);
         on = behind ? (bool)inHighlightOnly : true;
         *outFade = const_cast<SimpleVector<float> *>(h->prevMouseOverSpotFades)->getElementDirect(i);

@@ -20,7 +20,7 @@ struct CellHighlights {
     bool curMouseOverBehind = false;
     float curMouseOverFade = 0;
     const SimpleVector<GridPos> *prevMouseOverSpots = NULL;
-    const SimpleVector<char> *prevMouseOverSpotsBehind = NULL;
+    const SimpleVector<bool> *prevMouseOverSpotsBehind = NULL;
     const SimpleVector<float> *prevMouseOverSpotFades = NULL;
 };
 

@@ -7,6 +7,9 @@
 #include "brassLoom/game/osServices.h"
 #include "brassLoom/util/stringUtils.h"
 #include "gameSource/content/emotion.h"
+#include "gameSource/liveWorld/interface/hintSheets.h"
+#include "gameSource/liveWorld/interface/interfaceState.h"
+#include "gameSource/liveWorld/interface/notePaper.h"
 #include "gameSource/toolkit/messageDrawing.h"
 #include "gameSource/toolkit/textField.h"
 
@@ -62,18 +65,22 @@ void showPlayerLabel(LiveObject *ioPerson, const char *inLabel, double inETATime
     ioPerson->speechIsOverheadLabel = false;
 }
 
-LiveKeyboard::LiveKeyboard(TextField *inSayField, GameObjects *inPeople, HintSelection *inHints,
-                           LiveSwitches *inSwitches, PingState *inPing,
+LiveKeyboard::LiveKeyboard(TextField *inSayField, GameObjects *inPeople, HintSheets *inHints,
+                           LiveSwitches *inSwitches, PingState *inPing, InterfaceState *inNotes,
                            const KeyboardLink &inLink)
     : mSayField(inSayField), mPeople(inPeople), mHints(inHints), mSwitches(inSwitches),
-      mPing(inPing), mLink(inLink) {}
+      mPing(inPing), mNotes(inNotes), mLink(inLink) {}
+
+LiveKeyboard::~LiveKeyboard() {
+    mSentChatPhrases.deallocateStringElements();
+}
 
 void LiveKeyboard::clearSentChatPhrases() {
     mSentChatPhrases.deallocateStringElements();
 }
 
 bool LiveKeyboard::typing() const {
-    return mSayField->isFocused();
+    return mSayField != NULL && mSayField->isFocused();
 }
 
 void LiveKeyboard::keyDown(unsigned char inKey, const KeyModifiers &inMods) {
@@ -196,19 +203,25 @@ void LiveKeyboard::stepHint(const KeyModifiers &inMods) {
         index += numHints;
     }
     mHints->mNextHintIndex = index;
-    mHints->justHitTab = true;
+    mHints->mTabJustPressed = true;
 }
 
 void LiveKeyboard::openChat(const char *inText) {
     mEKeyDown = false;
     mZKeyDown = false;
     mXKeyDown = false;
-    mSayField->setText(inText);
-    mSayField->focus();
+    if (mSayField != NULL) {
+        mSayField->setText(inText);
+        mSayField->focus();
+    }
 }
 
 void LiveKeyboard::pressEnter() {
-    if (!TextField::isAnyFocused()) {
+    if (mSayField == NULL) {
+        if (vogMode) {
+            TextField::unfocusAll();
+        }
+    } else if (!TextField::isAnyFocused()) {
         openChat("");
     } else if (typing()) {
         char *text = mSayField->getText();
@@ -389,7 +402,7 @@ void LiveKeyboard::specialKeyDown(int inCode, const KeyModifiers &inMods) {
         }
         return;
     }
-    if (inCode != arrowUp && inCode != arrowDown) {
+    if ((inCode != arrowUp && inCode != arrowDown) || mSayField == NULL) {
         return;
     }
     if (inCode == arrowUp && !typing()) {
@@ -422,26 +435,32 @@ void LiveKeyboard::browseHistory(int inCode) {
 }
 
 void LiveKeyboard::eraseNote() {
-    if (mCurrentNoteChars.size() == 0) {
+    if (mNotePaper == NULL || mNotePaper->mCurrentNoteChars.size() == 0) {
         return;
     }
-    for (int i = mErasedNoteChars.size() - 1; i >= 0; i--) {
-        float *fade = mErasedNoteCharFades.getElement(i);
+    SimpleVector<char> &chars = mNotePaper->mCurrentNoteChars;
+    SimpleVector<doublePair> &offsets = mNotePaper->mCurrentNoteCharOffsets;
+    int numCurrent = chars.size() < offsets.size() ? chars.size() : offsets.size();
+    InterfaceState &n = *mNotes;
+    for (int i = n.mErasedNoteChars.size() - 1; i >= 0; i--) {
+        float *fade = n.mErasedNoteCharFades.getElement(i);
         *fade -= (*fade > 0.5f) ? 0.2f : 0.1f;
         bool drop = *fade <= 0;
-        NoteChar e = mErasedNoteChars.getElementDirect(i);
-        for (int c = 0; c < mCurrentNoteChars.size() && !drop; c++) {
-            NoteChar cur = mCurrentNoteChars.getElementDirect(c);
-            drop = cur.c == e.c && equal(cur.offset, e.offset);
+        char e = n.mErasedNoteChars.getElementDirect(i);
+        doublePair eAt = n.mErasedNoteCharOffsets.getElementDirect(i);
+        for (int c = 0; c < numCurrent && !drop; c++) {
+            drop = chars.getElementDirect(c) == e && equal(offsets.getElementDirect(c), eAt);
         }
         if (drop) {
-            mErasedNoteChars.deleteElement(i);
-            mErasedNoteCharFades.deleteElement(i);
+            n.mErasedNoteChars.deleteElement(i);
+            n.mErasedNoteCharOffsets.deleteElement(i);
+            n.mErasedNoteCharFades.deleteElement(i);
         }
     }
-    for (int c = 0; c < mCurrentNoteChars.size(); c++) {
-        mErasedNoteChars.push_back(mCurrentNoteChars.getElementDirect(c));
-        mErasedNoteCharFades.push_back(1);
+    for (int c = 0; c < numCurrent; c++) {
+        n.mErasedNoteChars.push_back(chars.getElementDirect(c));
+        n.mErasedNoteCharOffsets.push_back(offsets.getElementDirect(c));
+        n.mErasedNoteCharFades.push_back(1);
     }
 }
 

@@ -6,13 +6,15 @@
 
 #include "brassLoom/math/doublePair.h"
 #include "brassLoom/util/SimpleVector.h"
-#include "gameSource/liveWorld/input/hintSelection.h"
 #include "gameSource/liveWorld/input/liveSwitches.h"
 #include "gameSource/liveWorld/input/liveTriggers.h"
 #include "gameSource/liveWorld/link/worldConnection.h"
 #include "gameSource/liveWorld/people/gameObjects.h"
 
+class HintSheets;
+class NotePaper;
 class TextField;
+struct InterfaceState;
 
 // The live world's keyboard: the chat line and what is said, typed slash commands, the
 // sentences said before on the arrow keys, Tab through the hints, the keys held to change a
@@ -54,12 +56,6 @@ struct KeyboardLink {
     std::function<int()> getPickedObject;
 };
 
-// A written character of the chat line as the note paper shows it.
-struct NoteChar {
-    char c;
-    doublePair offset;
-};
-
 // A new text: the line's tokens (runs of bytes 33 to 127) joined by single spaces; "" for a
 // line without a token.
 char *normaliseChatLine(const char *inLine);
@@ -73,9 +69,15 @@ void showPlayerLabel(LiveObject *ioPerson, const char *inLabel, double inETATime
 
 class LiveKeyboard {
     public:
-        // Nothing is owned; all must outlive the keyboard.
-        LiveKeyboard(TextField *inSayField, GameObjects *inPeople, HintSelection *inHints,
-                     LiveSwitches *inSwitches, PingState *inPing, const KeyboardLink &inLink);
+        // Nothing is owned; all must outlive the keyboard. The erased marks of the note paper
+        // live in inNotes. Without a say field (no font to write it in) nothing is typed or
+        // recalled; the other keys still act.
+        LiveKeyboard(TextField *inSayField, GameObjects *inPeople, HintSheets *inHints,
+                     LiveSwitches *inSwitches, PingState *inPing, InterfaceState *inNotes,
+                     const KeyboardLink &inLink);
+        ~LiveKeyboard();
+        LiveKeyboard(const LiveKeyboard &) = delete;
+        LiveKeyboard &operator=(const LiveKeyboard &) = delete;
 
         void keyDown(unsigned char inKey, const KeyModifiers &inMods);
         void keyUp(unsigned char inKey);
@@ -87,6 +89,10 @@ class LiveKeyboard {
         SimpleVector<char *> *sentChatPhrases() { return &mSentChatPhrases; }
         // A new life forgets them.
         void clearSentChatPhrases();
+
+        // The note paper whose written characters a recalled line erases (not owned; NULL:
+        // nothing is written).
+        void setNotePaper(NotePaper *inPaper) { mNotePaper = inPaper; }
 
         bool mEKeyDown = false;
         bool mZKeyDown = false;
@@ -112,11 +118,6 @@ class LiveKeyboard {
         bool savingSpeechColor = false;
         bool savingSpeechMask = false;
 
-        // The note paper's written and erased characters.
-        SimpleVector<NoteChar> mCurrentNoteChars;
-        SimpleVector<NoteChar> mErasedNoteChars;
-        SimpleVector<float> mErasedNoteCharFades;
-
     private:
         void stepHint(const KeyModifiers &inMods);
         void pressEnter();
@@ -137,9 +138,11 @@ class LiveKeyboard {
 
         TextField *mSayField;
         GameObjects *mPeople;
-        HintSelection *mHints;
+        HintSheets *mHints;
         LiveSwitches *mSwitches;
         PingState *mPing;
+        InterfaceState *mNotes;
+        NotePaper *mNotePaper = NULL;
         KeyboardLink mLink;
         SimpleVector<char *> mSentChatPhrases;
 };

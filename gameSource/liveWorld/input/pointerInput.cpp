@@ -9,6 +9,7 @@
 #include "gameSource/content/objectBank.h"
 #include "gameSource/content/objectQueries.h"
 #include "gameSource/content/transitionBank.h"
+#include "gameSource/liveWorld/interface/hintSheets.h"
 
 namespace {
 
@@ -585,7 +586,10 @@ void PointerInput::pointerDown(float inX, float inY) {
     if (useOnOtherPerson(&t, ours)) {
         return;
     }
-    ClickUnits units{mU.people, mU.map, mU.terrain, mU.deferred, mU.action, &nextActionDropping,
+    // Paths read whether this click is one made on the player's behalf.
+    PathTerrain terrain = mU.terrain;
+    terrain.isAutoClick = mU.deferred->isAutoClick;
+    ClickUnits units{mU.people, mU.map, terrain, mU.deferred, mU.action, &nextActionDropping,
                      mU.hooks};
     actOnClick(t, units);
 }

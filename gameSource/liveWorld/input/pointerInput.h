@@ -4,7 +4,6 @@
 #include "brassLoom/math/GridPos.h"
 #include "brassLoom/util/SimpleVector.h"
 #include "gameSource/liveWorld/input/clickActions.h"
-#include "gameSource/liveWorld/input/hintSelection.h"
 #include "gameSource/liveWorld/input/keyboardCommands.h"
 #include "gameSource/liveWorld/pageState.h"
 
@@ -12,6 +11,8 @@
 // toward it; a click is resolved by the hit test into a target and then acts at once (a jump, a
 // kill), keeps an action for the arrival, or walks (clickActions). Positions are world pixels,
 // 128 to a cell. Main thread only.
+
+class HintSheets;
 
 // What lies highlighted under the mouse and the fading spots it left.
 struct MouseOverState {
@@ -55,7 +56,8 @@ struct PointerUnits {
     PendingActionState *action;
     CellHighlight *highlight;
     MouseOverState *mouseOver;
-    HintSelection *hints;
+    // A clicked object becomes what the hint sheets show.
+    HintSheets *hints;
     // The held keys and view mode.
     LiveKeyboard *keys;
     // The bug notice: pointer input is ignored while it shows.

@@ -8,6 +8,7 @@
 #include "brassLoom/game/drawUtils.h"
 #include "brassLoom/game/gameGraphics.h"
 #include "brassLoom/util/TranslationManager.h"
+#include "gameSource/drawing/drawStateSeam.h"
 #include "gameSource/toolkit/messageDrawing.h"
 
 namespace {
@@ -146,10 +147,12 @@ void DiagnosticReadouts::drawBugMessage(int inShowBugMessage, doublePair inViewC
     if (inShowBugMessage < 1 || inShowBugMessage > 3) {
         return;
     }
-    setDrawColor(1, 1, 1, 0.5f);
-    drawRect(inViewCenter, 612, 252);
-    setDrawColor(0.2f, 0.2f, 0.2f, 0.85f);
-    drawRect(inViewCenter, 600, 240);
+    const DrawStateCalls &d = drawCalls();
+    doublePair c = inViewCenter;
+    d.setDrawColor(1, 1, 1, 0.5f);
+    d.drawRect(c.x - 612, c.y - 252, c.x + 612, c.y + 252);
+    d.setDrawColor(0.2f, 0.2f, 0.2f, 0.85f);
+    d.drawRect(c.x - 600, c.y - 240, c.x + 600, c.y + 240);
     const char *first[3] = {"bugMessage1a", "bugMessage1b", "bugMessage1c"};
     drawMessage(first[inShowBugMessage - 1], {inViewCenter.x, inViewCenter.y + 200});
     drawMessage(TANDREL_BUG_EMAIL, inViewCenter);

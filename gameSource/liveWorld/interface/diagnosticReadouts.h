@@ -5,6 +5,7 @@
 
 #include "brassLoom/math/doublePair.h"
 #include "brassLoom/util/SimpleVector.h"
+#include "gameSource/liveWorld/draw/statusDrawing.h"
 #include "gameSource/liveWorld/input/liveSwitches.h"
 
 // The bug-report notice and the diagnostic read-outs switched on from the keyboard: frame rate
@@ -15,8 +16,6 @@
 #ifndef TANDREL_BUG_EMAIL
 #define TANDREL_BUG_EMAIL "bugs@example.org"
 #endif
-
-const int historyGraphLength = 100;
 
 // Appends a value, dropping the oldest beyond historyGraphLength.
 void addToHistory(SimpleVector<double> *ioGraph, double inValue);

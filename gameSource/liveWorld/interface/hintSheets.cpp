@@ -38,6 +38,12 @@ double getLongestHintLine(const char *inMessage, Font *inFont) {
 HintSheets::HintSheets(SheetLayout *inLayout, HintList *inList, Font *inFont)
     : mLayout(inLayout), mList(inList), mFont(inFont) {}
 
+void HintSheets::setFilter(const char *inFilter) {
+    mList->setFilter(inFilter);
+    mForceHintRefresh = true;
+    mNextHintIndex = 0;
+}
+
 void HintSheets::pushOldHintArrow(int inIndex) {
     if (inIndex < 0 || inIndex > 1 || mCurrentHintTargetPointerFade[inIndex] <= 0) {
         return;

@@ -20,7 +20,10 @@ double getLongestHintLine(const char *inMessage, Font *inFont);
 
 // The hint sheets' frame: which hint the live sheet shows, the three hint sheets taking turns
 // as the hint changes, the filter sheet, and the slide of all four. Sheets and their texts live
-// in the sheet layout; hints come from the hint list. Main thread only.
+// in the sheet layout; hints come from the hint list. This is the one hint state the player
+// moves: clicks and the player's hand pick the object (mNextHintObjectID, at its bookmark
+// unless a filter picks the hints), Tab steps mNextHintIndex, "/word" sets the filter. Main
+// thread only.
 class HintSheets {
     public:
         // Neither is owned. inFont measures the texts (NULL measures 0).
@@ -31,6 +34,15 @@ class HintSheets {
 
         // When arrow inIndex (0 or 1) is visible, keeps it fading out where it pointed.
         void pushOldHintArrow(int inIndex);
+
+        // The hint list's answers, for those who steer the sheets.
+        bool isHintFilterStringInvalid() const { return mList->isHintFilterStringInvalid(); }
+        int getNumHints(int inObjectID) { return mList->getNumHints(inObjectID); }
+        int getBookmark(int inObjectID) const { return mList->getBookmark(inObjectID); }
+        const char *getFilter() const { return mList->getFilter(); }
+
+        // The typed filter (copied; NULL or "" for none): the sheet refills at hint 0.
+        void setFilter(const char *inFilter);
 
         int mCurrentHintObjectID = 0, mCurrentHintIndex = 0;
         // Asked for by pointer input, the player update handling and the Tab key.

@@ -99,7 +99,8 @@ void setHomeSlipTargets(InterfaceUnits &u) {
         double y = s.mHomeSlipHideOffset[j].y;
         if (!u.apocalypseInProgress && r.arrowIndex != -1 && !r.tooClose) {
             bool far = r.distance > farHomeDistance;
-            bool hintDrawn = u.own->mapHintEverDrawn[j] || u.own->personHintEverDrawn[j];
+            const HomeSlipState &slip = u.own->mHomeSlips[j];
+            bool hintDrawn = slip.mapHintEverDrawn || slip.personHintEverDrawn;
             y += s.mHomeSlipShowDelta[j];
             if (far) {
                 y += 20;
@@ -132,14 +133,14 @@ void slideHomeSlips(InterfaceUnits &u, double inFrameRateFactor) {
         slideSheet(&s.mHomeSlipPosOffset[j], s.mHomeSlipPosTargetOffset[j], inFrameRateFactor);
         if (sheetAt(s.mHomeSlipPosOffset[j], s.mHomeSlipPosTargetOffset[j]) &&
             sheetAt(s.mHomeSlipPosTargetOffset[j], s.mHomeSlipHideOffset[j])) {
-            InterfaceState &o = *u.own;
-            for (HomeArrow &a : o.mHomeArrowStates[j]) {
+            HomeSlipState &slip = u.own->mHomeSlips[j];
+            for (HomeArrow &a : slip.arrows) {
                 a = HomeArrow();
             }
-            o.mapHintEverDrawn[j] = false;
-            o.personHintEverDrawn[j] = false;
-            o.mPreviousHomeDistStrings[j].clear();
-            o.mPreviousHomeDistFades[j].deleteAll();
+            slip.mapHintEverDrawn = false;
+            slip.personHintEverDrawn = false;
+            slip.previousDistStrings.deallocateStringElements();
+            slip.previousDistFades.deleteAll();
         }
     }
 }

@@ -6,6 +6,7 @@
 
 #include "brassLoom/math/doublePair.h"
 #include "brassLoom/util/SimpleVector.h"
+#include "gameSource/liveWorld/draw/statusDrawing.h"
 #include "gameSource/liveWorld/input/pointerHitTest.h"
 #include "gameSource/liveWorld/input/pointerInput.h"
 #include "gameSource/liveWorld/interface/hintSheets.h"
@@ -32,19 +33,10 @@ struct HomeReading {
     bool person = false;
 };
 
-struct HomeArrow {
-    bool solid = false;
-    float fade = 0;
-};
-
-// The stage's own state beside the sheet layout: the home slips' arrows and trails, the note
-// paper's remembered lines and erased characters.
+// The stage's own state beside the sheet layout: the home slips' arrows, trails and hints (as
+// the slips draw them), the note paper's remembered lines and erased characters.
 struct InterfaceState {
-    HomeArrow mHomeArrowStates[2][8];
-    bool mapHintEverDrawn[2] = {false, false};
-    bool personHintEverDrawn[2] = {false, false};
-    std::vector<std::string> mPreviousHomeDistStrings[2];
-    SimpleVector<float> mPreviousHomeDistFades[2];
+    HomeSlipState mHomeSlips[2];
 
     std::vector<std::string> mLastKnownNoteLines;
     SimpleVector<char> mErasedNoteChars;

@@ -312,6 +312,13 @@ void MouseOverTips::eraseCurrent() {
     mOldDesFades.push_back(1);
 }
 
+void MouseOverTips::reset() {
+    mHasCurrent = false;
+    mCurrentDes.clear();
+    mOldDesStrings.clear();
+    mOldDesFades.deleteAll();
+}
+
 void MouseOverTips::update(TipWorld &w) {
     std::string text;
     if (!buildText(w, &text)) {

@@ -49,6 +49,9 @@ class MouseOverTips {
         // Builds this frame's text (or none) and moves the old one among the erased texts.
         void update(TipWorld &inWorld);
 
+        // No text and no erased texts (a new life).
+        void reset();
+
         // The text shown, in capitals, or NULL.
         const char *getCurrentDes() const {
             return mHasCurrent ? mCurrentDes.c_str() : NULL;

@@ -92,6 +92,7 @@ void SheetLayout::hideAll() {
     }
     for (int i = 0; i < 4; i++) {
         mYumSlipPosOffset[i] = mYumSlipPosTargetOffset[i] = mYumSlipHideOffset[i];
+        mYumSlipNumberToShow[i] = 0;
         mHintPosOffset[i] = mHintTargetOffset[i] = mHintHideOffset[i];
         mHintMessage[i].reset();
         mTutorialPosOffset[i] = mTutorialTargetOffset[i] = mTutorialHideOffset[i];
@@ -105,7 +106,6 @@ void SheetLayout::hideAll() {
     mLiveTutorialSheetIndex = -1;
     mLiveTutorialTriggerNumber = -1;
     mLiveCravingSheetIndex = -1;
-    mYumSlipNumberToShow = 0;
     mGlobalMessageShowing = false;
     mGlobalMessageStartTime = 0;
 }

@@ -29,7 +29,7 @@ struct SheetLayout {
     doublePair mHomeSlipHideOffset[2], mHomeSlipPosOffset[2], mHomeSlipPosTargetOffset[2];
     double mHomeSlipShowDelta[2];
 
-    // Full, hungry, starving.
+    // Full, hungry, starving. The food message (the player state) sets which one shows.
     doublePair mHungerSlipHideOffsets[3], mHungerSlipShowOffsets[3];
     doublePair mHungerSlipPosOffset[3], mHungerSlipPosTargetOffset[3];
     double mHungerSlipWiggleTime[3], mHungerSlipWiggleAmp[3], mHungerSlipWiggleSpeed[3];
@@ -56,8 +56,10 @@ struct SheetLayout {
     std::unique_ptr<char[]> mCravingMessage[4];
     int mLiveCravingSheetIndex;
 
+    // Slips 0 and 1 take turns showing the yum multiplier (the food message sets them); slips 2
+    // and 3 say "yum" and "meh". 0 shows no number.
     doublePair mYumSlipHideOffset[4], mYumSlipPosOffset[4], mYumSlipPosTargetOffset[4];
-    int mYumSlipNumberToShow;
+    int mYumSlipNumberToShow[4];
 
     bool mGlobalMessageShowing;
     double mGlobalMessageStartTime;

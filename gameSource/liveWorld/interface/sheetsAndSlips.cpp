@@ -192,7 +192,7 @@ void SheetsAndSlips::draw(SheetLayout *ioSheets, const StatusResources &inRes,
         d.setDrawColor(1, 1, 1, 1);
         sprite(inRes.mYumSlipSprites[i], pos);
         d.setDrawColor(0, 0, 0, 1);
-        int number = i < 2 ? inFood.mYumSlipNumberToShow[i] : 0;
+        int number = s.mYumSlipNumberToShow[i];
         doublePair textPos = {pos.x, pos.y + 11};
         if (number != 0) {
             char buffer[32];

@@ -71,7 +71,7 @@ bool handlePersonStateMessage(const LiveWorldContext &inContext, messageType inT
             state->handleHeat(inMessage, people);
             return true;
         case FOOD_CHANGE:
-            state->handleFood(inMessage, people, inContext.sound);
+            state->handleFood(inMessage, people, inContext.sound, inContext.sheets);
             return true;
         default:
             return false;

@@ -228,22 +228,28 @@ void PlayerState::updateYumBonus(int inOldBonus) {
     }
 }
 
-void PlayerState::updateYumMultiplier(int inOldMultiplier) {
+// Slips 0 and 1 of the sheet layout take turns: the one showing the old multiplier goes down,
+// the other comes up with the new one.
+void PlayerState::updateYumMultiplier(int inOldMultiplier, SheetLayout *ioSheets) {
+    if (ioSheets == NULL) {
+        return;
+    }
+    SheetLayout &s = *ioSheets;
     int oldSlip = -1;
     for (int i = 0; i < 2; i++) {
-        if (mYumSlipNumberToShow[i] == inOldMultiplier) {
+        if (s.mYumSlipNumberToShow[i] == inOldMultiplier) {
             oldSlip = i;
         }
     }
     int newSlip = oldSlip == -1 ? 0 : 1 - oldSlip;
     if (oldSlip != -1) {
-        mYumSlipPosTargetOffset[oldSlip] = mYumSlipHideOffset[oldSlip];
+        s.mYumSlipPosTargetOffset[oldSlip] = s.mYumSlipHideOffset[oldSlip];
     }
-    mYumSlipPosTargetOffset[newSlip] = mYumSlipHideOffset[newSlip];
+    s.mYumSlipPosTargetOffset[newSlip] = s.mYumSlipHideOffset[newSlip];
     if (mYumMultiplier > 0) {
-        mYumSlipPosTargetOffset[newSlip].y += 36;
+        s.mYumSlipPosTargetOffset[newSlip].y += 36;
     }
-    mYumSlipNumberToShow[newSlip] = mYumMultiplier;
+    s.mYumSlipNumberToShow[newSlip] = mYumMultiplier;
 }
 
 void PlayerState::ageOldLastAteNotes() {
@@ -286,7 +292,7 @@ char *lastAteNote(int inLastAteID) {
 }  // namespace
 
 void PlayerState::handleFood(const char *inMessage, GameObjects *ioPeople,
-                             LiveWorldSound *inSounds) {
+                             LiveWorldSound *inSounds, SheetLayout *ioSheets) {
     LiveObject *ours = ioPeople->getOurLiveObject();
     if (ours == NULL) {
         return;
@@ -313,7 +319,7 @@ void PlayerState::handleFood(const char *inMessage, GameObjects *ioPeople,
         updateYumBonus(oldBonus);
     }
     if (mYumMultiplier != oldMultiplier) {
-        updateYumMultiplier(oldMultiplier);
+        updateYumMultiplier(oldMultiplier, ioSheets);
     }
 
     LiveObject *responsibleO = responsible == -1 ? NULL : ioPeople->getGameObject(responsible);
@@ -352,7 +358,9 @@ void PlayerState::handleFood(const char *inMessage, GameObjects *ioPeople,
 
     HungerWarning w = getHungerWarning(computeCurrentAge(ours), store, capacity, mYumBonus,
                                        mPulseHungerSound);
-    mHungerSlipVisible = w.hungerSlipVisible;
+    if (ioSheets != NULL) {
+        ioSheets->mHungerSlipVisible = w.hungerSlipVisible;
+    }
     mPulseHungerSound = w.pulseHungerSound;
     if (inSounds == NULL) {
         return;

@@ -7,6 +7,7 @@
 
 #include "brassLoom/math/doublePair.h"
 #include "gameSource/content/animationRecord.h"
+#include "gameSource/liveWorld/interface/sheetLayout.h"
 #include "gameSource/liveWorld/liveWorldSound.h"
 #include "gameSource/liveWorld/messages/receiveOffset.h"
 #include "gameSource/liveWorld/people/gameObjects.h"
@@ -59,27 +60,26 @@ class PlayerState {
         void handleHeat(const char *inMessage, GameObjects *ioPeople);
         // "FX": the yum notes change at once; the rest waits behind a responsible person's held
         // messages (a copy is parked there) or takes effect now, at the player's current age.
-        void handleFood(const char *inMessage, GameObjects *ioPeople, LiveWorldSound *inSounds);
+        // The yum multiplier slips and the hunger slip shown are the sheet layout's (ioSheets);
+        // NULL leaves the slips alone.
+        void handleFood(const char *inMessage, GameObjects *ioPeople, LiveWorldSound *inSounds,
+                        SheetLayout *ioSheets = NULL);
 
         int mYumBonus = 0;
         int mYumMultiplier = 0;
         std::vector<int> mOldYumBonus;
         std::vector<float> mOldYumBonusFades;
-        int mYumSlipNumberToShow[2] = {0, 0};
-        doublePair mYumSlipHideOffset[2] = {{0, 0}, {0, 0}};
-        doublePair mYumSlipPosTargetOffset[2] = {{0, 0}, {0, 0}};
         std::unique_ptr<char[]> mCurrentLastAteString;
         int mCurrentLastAteFillMax = 0;
         std::vector<std::unique_ptr<char[]>> mOldLastAteStrings;
         std::vector<int> mOldLastAteFillMax;
         std::vector<float> mOldLastAteFades;
         std::vector<float> mOldLastAteBarFades;
-        int mHungerSlipVisible = -1;
         bool mPulseHungerSound = false;
 
     private:
         void updateYumBonus(int inOldBonus);
-        void updateYumMultiplier(int inOldMultiplier);
+        void updateYumMultiplier(int inOldMultiplier, SheetLayout *ioSheets);
         void ageOldLastAteNotes();
 };
 

@@ -11,7 +11,7 @@
 #include "gameSource/content/objectQueries.h"
 #include "gameSource/content/transitionBank.h"
 #include "gameSource/drawing/objectHitTest.h"
-#include "gameSource/liveWorld/input/hintSelection.h"
+#include "gameSource/liveWorld/interface/hintSheets.h"
 #include "gameSource/liveWorld/messages/heldMessages.h"
 #include "gameSource/liveWorld/messages/mapMessages.h"
 #include "gameSource/liveWorld/people/animationSwitching.h"
@@ -81,7 +81,7 @@ void pointHintsAtNewHeld(const LiveWorldContext &inContext, bool inOurs, int inO
     if (!inOurs || inNewHeld <= 0 || inNewHeld == inOldHeld || inContext.page == NULL) {
         return;
     }
-    HintSelection *hints = inContext.page->getHintSelection();
+    HintSheets *hints = inContext.page->getHintSelection();
     if (hints == NULL) {
         return;
     }

@@ -320,13 +320,14 @@ void WorldNotices::handleViewUpdate(const char *inMessage, const MapWindow &inMa
     if (inHooks.setViewCenter) {
         inHooks.setViewCenter(worldX, worldY);
     }
-    mCurMouseOverCellFade = 1;
     int64_t mapX = (int64_t)x - inMap.mMapOffsetX + inMap.mMapD / 2;
     int64_t mapY = (int64_t)y - inMap.mMapOffsetY + inMap.mMapD / 2;
+    GridPos cell = {-1, -1};
     if (mapX >= 0 && mapX < inMap.mMapD && mapY >= 0 && mapY < inMap.mMapD) {
-        mCurMouseOverCell = {(int)mapX, (int)mapY};
-    } else {
-        mCurMouseOverCell = {-1, -1};
+        cell = {(int)mapX, (int)mapY};
+    }
+    if (inHooks.highlightCell) {
+        inHooks.highlightCell(cell);
     }
 }
 

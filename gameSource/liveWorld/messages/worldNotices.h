@@ -37,6 +37,9 @@ struct WorldNoticeHooks {
     std::function<void(double inX, double inY)> moveObjectPicker;
     // Centres the view on a world position.
     std::function<void(double inX, double inY)> setViewCenter;
+    // Highlights a map-window cell as if the mouse were over it, fully faded in; (-1, -1) for
+    // none. The highlight is the page's.
+    std::function<void(GridPos inMapCell)> highlightCell;
 };
 
 // Global announcements, war and peace, learned tools and tool experts, tool slots, the
@@ -65,7 +68,8 @@ class WorldNotices {
         // "GO": an old grave with its lineage, related to the player.
         void handleGraveOld(const char *inMessage, GameObjects *ioPeople, double inNow,
                             const ReceiveOffset &inOffset);
-        // "VU": the view-mode camera's cell, as the server sends it.
+        // "VU": the view-mode camera's cell, as the server sends it; the cell is highlighted
+        // (outside the map window nothing is).
         void handleViewUpdate(const char *inMessage, const MapWindow &inMap,
                               const WorldNoticeHooks &inHooks);
         void handlePhotoSignature(const char *inMessage);
@@ -80,9 +84,6 @@ class WorldNotices {
         bool vogModeActuallyOn = false;
         doublePair vogPos = {0, 0};
         doublePair lastScreenViewCenter = {0, 0};
-        double mCurMouseOverCellFade = 0;
-        // Map-window indices; (-1, -1) outside the window.
-        GridPos mCurMouseOverCell = {-1, -1};
         std::unique_ptr<char[]> photoSig;
         int lastPongReceived = 0;
         int lastPingSent = 0;

@@ -7,10 +7,13 @@
 
 #include <string>
 
+#include "brassLoom/util/SettingsManager.h"
 #include "brassLoom/util/TranslationManager.h"
 #include "brassLoom/util/stringUtils.h"
 #include "gameSource/appFlow/gameState.h"
+#include "gameSource/content/objectBank.h"
 #include "tests/support/FakeGameClock.h"
+#include "tests/support/HandMadeObject.h"
 #include "tests/support/PipeWorldSocket.h"
 #include "tests/support/RecordingLiveWorldSound.h"
 #include "tests/support/ScriptedWorldServer.h"
@@ -467,4 +470,80 @@ TEST_F(LivingLifePageTest, WorldMessagesReachTheirUnitsAndANewLifeForgetsThem) {
     EXPECT_EQ(c.homeMarkers->homePosStack.size(), 0);
     ASSERT_EQ(c.homeMarkers->oldHomePosStack.size(), 1);
     EXPECT_EQ(c.homeMarkers->oldHomePosStack.getElementDirect(0).pos.x, x);
+}
+
+// The interface stage runs in the page's step: a global message's sheet slides down into view,
+// chimes once on arrival, and slides back out after ten seconds.
+TEST_F(LivingLifePageTest, AGlobalMessageSlidesInAndOutWithThePageStep) {
+    // A finished tutorial ("tutorialDone" other than 0 or 1) lets global messages show.
+    ASSERT_TRUE(mDir.write("settings/tutorialDone.ini", "2"));
+    getGameState()->frameRateFactor = 1;
+    LivingLifePage page(&mPipe, &mSound);
+    logIn(&page);
+    arrive(&page);
+    const SheetLayout &s = *page.getContext().sheets;
+    ASSERT_EQ(page.getContext().state->mTutorialNumber, 0);
+    mPipe.toClient("MS\nHELLO_ALL\n#FM#");
+    run(&page, 0.1, 0.1);
+    ASSERT_EQ(s.mLiveTutorialSheetIndex, 0);
+    EXPECT_STREQ(s.mTutorialMessage[0].get(), "HELLO ALL");
+    double hidden = s.mTutorialHideOffset[0].y;
+    EXPECT_DOUBLE_EQ(s.mTutorialTargetOffset[0].y, hidden - 100);
+
+    mSound.calls.clear();
+    run(&page, 0.5, 0.1);
+    EXPECT_DOUBLE_EQ(s.mTutorialPosOffset[0].y, hidden - 20);
+    run(&page, 3, 0.1);
+    EXPECT_DOUBLE_EQ(s.mTutorialPosOffset[0].y, hidden - 100);
+    int chimes = 0;
+    for (const std::string &c : mSound.calls) {
+        chimes += startsWith(c, "playTutorialChime 0.18 0.25");
+    }
+    EXPECT_EQ(chimes, 1);
+
+    run(&page, 7, 0.1);
+    EXPECT_TRUE(s.mGlobalMessageShowing);
+    EXPECT_DOUBLE_EQ(s.mTutorialTargetOffset[0].y, hidden);
+    run(&page, 3, 0.1);
+    EXPECT_DOUBLE_EQ(s.mTutorialPosOffset[0].y, hidden);
+    EXPECT_FALSE(s.mGlobalMessageShowing);
+}
+
+// The food message sets which hunger slip shows on the page's sheet layout, and the page's step
+// slides that slip up to its place.
+TEST_F(LivingLifePageTest, TheFoodMessageRaisesTheStarvingSlip) {
+    getGameState()->frameRateFactor = 1;
+    LivingLifePage page(&mPipe, &mSound);
+    logIn(&page);
+    arrive(&page);
+    const SheetLayout &s = *page.getContext().sheets;
+    mPipe.toClient("FX\n3 10 0 0 1 -1 0 2\n#FM#");
+    run(&page, 0.1);
+    EXPECT_EQ(s.mHungerSlipVisible, 2);
+    EXPECT_EQ(s.mYumSlipNumberToShow[0], 2);
+    EXPECT_DOUBLE_EQ(s.mYumSlipPosTargetOffset[0].y, s.mYumSlipHideOffset[0].y + 36);
+    run(&page, 5);
+    EXPECT_DOUBLE_EQ(s.mHungerSlipPosOffset[2].y, s.mHungerSlipShowOffsets[2].y);
+    EXPECT_DOUBLE_EQ(s.mYumSlipPosOffset[0].y, s.mYumSlipHideOffset[0].y + 36);
+}
+
+// A tutorial marker beside the player brings its sheet up in the page's step; the final one
+// ("done") records the tutorial as done in the settings.
+TEST_F(LivingLifePageTest, TheFinalTutorialMarkerRecordsTheTutorialDone) {
+    TranslationManager::setLanguageData("tutorial_3 \"LAST STEP\"\n", true);
+    HandMadeObject marker(100, 0);
+    strcpy(marker->description, "Sign tutorial 3 done");
+    marker.fileInBank();
+    LivingLifePage page(&mPipe, &mSound);
+    logIn(&page);
+    arrive(&page);
+    const LiveWorldContext &c = page.getContext();
+    ASSERT_EQ(c.state->mTutorialNumber, 1);
+    c.map->mMap[c.map->getMapIndex(6, -3)] = 100;
+    run(&page, 0.1);
+    EXPECT_EQ(SettingsManager::getIntSetting("tutorialDone", 0), 1);
+    EXPECT_EQ(c.sheets->mLiveTutorialTriggerNumber, 3);
+    ASSERT_EQ(c.sheets->mLiveTutorialSheetIndex, 0);
+    EXPECT_STREQ(c.sheets->mTutorialMessage[0].get(), "LAST STEP");
+    freeObjectBank();
 }

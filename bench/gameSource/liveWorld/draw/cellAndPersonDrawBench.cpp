@@ -125,7 +125,7 @@ struct World {
     GameObjects people;
     CellHighlights highlights;
     SimpleVector<GridPos> prevSpots;
-    SimpleVector<char> prevBehind;
+    SimpleVector<bool> prevBehind;
     SimpleVector<float> prevFades;
     CellDrawContext cells;
     PersonDrawContext persons;
@@ -140,7 +140,7 @@ struct World {
         }
         for (int k = 0; k < 20; k++) {
             prevSpots.push_back({k, k});
-            prevBehind.push_back(0);
+            prevBehind.push_back(false);
             prevFades.push_back(0.5f);
         }
         highlights.curMouseOverID = thingID;

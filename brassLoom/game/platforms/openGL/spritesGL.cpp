@@ -9,6 +9,7 @@
 #include "brassLoom/graphics/tgaFiles.h"
 
 #include <GL/gl.h>
+#include <SDL.h>
 
 #include <stdio.h>
 
@@ -60,6 +61,11 @@ SpriteHandle loadSpriteFrom(const char *inTGAFileName, bool inTransparentLowerLe
 }
 
 }  // namespace
+
+bool isDrawingContextOpen() {
+    SDL_Surface *screen = SDL_GetVideoSurface();
+    return screen != NULL && (screen->flags & SDL_OPENGL) != 0;
+}
 
 SpriteHandle fillSprite(Image *inImage, bool inTransparentLowerLeftCorner) {
     return new SpriteGL(inImage, inTransparentLowerLeftCorner, 1, 1, getTransparentCroppingOn());

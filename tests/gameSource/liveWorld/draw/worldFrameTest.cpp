@@ -2,20 +2,30 @@
 
 #include <gtest/gtest.h>
 
+#include <string.h>
 #include <unistd.h>
 
 #include <string>
 #include <vector>
 
+#include "brassLoom/game/Font.h"
+#include "brassLoom/game/gameView.h"
 #include "brassLoom/util/TranslationManager.h"
+#include "brassLoom/util/stringUtils.h"
 #include "gameSource/appFlow/gameState.h"
+#include "gameSource/content/animationBank.h"
+#include "gameSource/content/objectBank.h"
+#include "gameSource/content/spriteBank.h"
 #include "tests/support/DrawCallRecorder.h"
 #include "tests/support/FakeGameClock.h"
+#include "tests/support/GLTestWindow.h"
 #include "tests/support/HandMadeObject.h"
 #include "tests/support/PipeWorldSocket.h"
 #include "tests/support/RecordingLiveWorldSound.h"
 #include "tests/support/ScriptedWorldServer.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestSpriteFolder.h"
+#include "tests/support/TgaTestBytes.h"
 
 namespace {
 
@@ -56,6 +66,52 @@ int count(const std::string &inText, const std::string &inPart) {
     return n;
 }
 
+void setLogInState() {
+    TranslationManager::setLanguageData("", true);
+    setServerIP("127.0.0.1");
+    setServerPort(8005);
+    setUserEmail("a@b.c");
+    setAccountKey("abcd-ef12");
+    getGameState()->userReconnect = false;
+    getGameState()->frameRateFactor = 1;
+    setUserTwinCode(NULL);
+}
+
+void clearLogInState() {
+    setAccountKey(NULL);
+    setServerIP(NULL);
+    setUserEmail(NULL);
+}
+
+void runFor(LivingLifePage *ioPage, FakeGameClock *ioClock, double inSeconds) {
+    for (double t = 0; t < inSeconds - 1e-9; t += 0.1) {
+        ioClock->advance(0.1);
+        ioPage->base_step();
+    }
+}
+
+// Greeting and acceptance over the in-memory connection (the folder must hold "settings").
+void logIn(LivingLifePage *ioPage, PipeWorldSocket *ioPipe, FakeGameClock *ioClock) {
+    ioPage->base_makeActive(true);
+    ioPage->base_step();
+    ioPipe->toClient(buildSN(1, 10, "challenge42", 361));
+    runFor(ioPage, ioClock, 1.1);
+    ioPipe->toClient("ACCEPTED\n#");
+    runFor(ioPage, ioClock, 0.1);
+}
+
+// The map and the player (id 12) at cell (5, -3), the view centred on it.
+void arrive(LivingLifePage *ioPage, PipeWorldSocket *ioPipe, FakeGameClock *ioClock) {
+    PersonLine person;
+    person.id = 12;
+    person.xd = 5;
+    person.yd = -3;
+    ioPipe->toClient(buildMapChunk(2, 2, 0, 0, "0 0 0 0 "));
+    ioPipe->toClient(buildPlayerUpdate({person}) + "FM#");
+    runFor(ioPage, ioClock, 0.1);
+    ioPage->lastScreenViewCenter = {5 * 128.0, -3 * 128.0};
+}
+
 // A page logged in over an in-memory connection, with its player arrived at cell (5, -3).
 class WorldFrame : public testing::Test {
     protected:
@@ -67,50 +123,18 @@ class WorldFrame : public testing::Test {
         LivingLifePage mPage{&mPipe, &mSound};
         FrameRecorder mRecorder;
 
-        WorldFrame() {
-            TranslationManager::setLanguageData("", true);
-            setServerIP("127.0.0.1");
-            setServerPort(8005);
-            setUserEmail("a@b.c");
-            setAccountKey("abcd-ef12");
-            getGameState()->userReconnect = false;
-            getGameState()->frameRateFactor = 1;
-            setUserTwinCode(NULL);
-        }
-        ~WorldFrame() override {
-            setAccountKey(NULL);
-            setServerIP(NULL);
-            setUserEmail(NULL);
-        }
+        WorldFrame() { setLogInState(); }
+        ~WorldFrame() override { clearLogInState(); }
 
-        void run(double inSeconds) {
-            for (double t = 0; t < inSeconds - 1e-9; t += 0.1) {
-                mClock.advance(0.1);
-                mPage.base_step();
-            }
-        }
+        void run(double inSeconds) { runFor(&mPage, &mClock, inSeconds); }
 
         void SetUp() override {
             ASSERT_TRUE(mDir.write("settings/.keep", ""));
-            mPage.base_makeActive(true);
-            mPage.base_step();
-            mPipe.toClient(buildSN(1, 10, "challenge42", 361));
-            run(1.1);
-            mPipe.toClient("ACCEPTED\n#");
-            run(0.1);
+            logIn(&mPage, &mPipe, &mClock);
             mPage.setWorldRowCalls(&mRecorder);
         }
 
-        void arrive() {
-            PersonLine person;
-            person.id = 12;
-            person.xd = 5;
-            person.yd = -3;
-            mPipe.toClient(buildMapChunk(2, 2, 0, 0, "0 0 0 0 "));
-            mPipe.toClient(buildPlayerUpdate({person}) + "FM#");
-            run(0.1);
-            mPage.lastScreenViewCenter = {5 * 128.0, -3 * 128.0};
-        }
+        void arrive() { ::arrive(&mPage, &mPipe, &mClock); }
 };
 
 }  // namespace
@@ -234,4 +258,350 @@ TEST(WorldFrameOverARealConnection, PhotoReachesTheServerOnce) {
     setAccountKey(NULL);
     setServerIP(NULL);
     setUserEmail(NULL);
+}
+
+namespace {
+
+const int thingID = 100, bodyID = 101;
+
+// The page drawing with its own calls in a real 1280 x 720 window, over the project's panel
+// graphics and handwriting font: a red thing at (6, -3) and the player, a blue body, at (5, -3).
+class WorldFrameInAWindow : public testing::Test {
+    protected:
+        TempDir mDir;
+        ScopedChdir mChdir{mDir.path()};
+        bool mGraphicsLinked =
+            symlink(sourcePath("data/graphics").c_str(), "graphics") == 0;
+        GLTestWindow mWindow{1280, 720};
+        // Made before the page, which loads its graphics when it is made in a window.
+        Font *mFont = mWindow.isOpen() ? new Font("font_handwriting_32_32.tga", 3, 6, false, 16)
+                                       : NULL;
+        FakeGameClock mClock;
+        PipeWorldSocket mPipe;
+        RecordingLiveWorldSound mSound;
+        LivingLifePage mPage{&mPipe, &mSound};
+        HandMadeObject mThing{thingID, 1};
+        HandMadeObject mBody{bodyID, 1};
+
+        WorldFrameInAWindow() { setLogInState(); }
+        ~WorldFrameInAWindow() override {
+            clearLogInState();
+            getGameState()->handwritingFont = NULL;
+            delete mFont;
+        }
+
+        void SetUp() override {
+            ASSERT_TRUE(mGraphicsLinked);
+            ASSERT_TRUE(mWindow.isOpen()) << mWindow.error();
+            getGameState()->handwritingFont = mFont;
+            TestSprite red = {1, "Thing", 40, 40};
+            red.g = red.b = 0;
+            TestSprite blue = {2, "Body", 40, 40};
+            blue.r = blue.g = 0;
+            ASSERT_TRUE(loadTestSprites(mDir, {red, blue}));
+            mThing.sprite(0, 1, 0, 0);
+            mBody.sprite(0, 2, 0, 0);
+            ASSERT_EQ(mThing.fileInBank(), thingID);
+            ASSERT_EQ(mBody.fileInBank(), bodyID);
+            ASSERT_TRUE(mDir.write("settings/.keep", ""));
+            logIn(&mPage, &mPipe, &mClock);
+            arrive(&mPage, &mPipe, &mClock);
+            ASSERT_TRUE(mPage.getContext().state->mDoneLoadingFirstObjectSet);
+
+            // Bare received ground everywhere but the thing's cell.
+            MapWindow *map = mPage.getContext().map;
+            for (int i = 0; i < map->numCells(); i++) {
+                map->mMap[i] = 0;
+            }
+            map->mMap[map->getMapIndex(6, -3)] = thingID;
+            LiveObject *player = mPage.getContext().people->getGameObject(12);
+            ASSERT_TRUE(player != NULL);
+            player->displayID = bodyID;
+            player->allSpritesLoaded = true;
+            // The frame's view: 1280 units across the window's width.
+            setViewSize(1280);
+        }
+        void TearDown() override {
+            freeAnimationBank();
+            freeObjectBank();
+            freeSpriteBank();
+        }
+
+        void drawFrame() {
+            mWindow.clear(0.2f, 0.3f, 0.2f, 1);
+            mPage.draw({0, 0}, 1);
+        }
+
+        // The pixel at world position (inX, inY): 1280 units over 1280 pixels across, and
+        // over 720 pixels up.
+        GLTestWindow::Pixel at(double inX, double inY) {
+            doublePair c = mPage.lastScreenViewCenter;
+            return mWindow.readPixel((int)(inX - c.x + 640),
+                                     (int)((inY - c.y) * 720 / 1280 + 360));
+        }
+
+        // The near-white pixels in the world rectangle.
+        int whiteIn(double inX0, double inY0, double inX1, double inY1) {
+            int n = 0;
+            for (double y = inY0; y < inY1; y += 2) {
+                for (double x = inX0; x < inX1; x += 2) {
+                    GLTestWindow::Pixel p = at(x, y);
+                    n += p.r > 200 && p.g > 200 && p.b > 200;
+                }
+            }
+            return n;
+        }
+};
+
+bool isRed(GLTestWindow::Pixel inP) {
+    return inP.r > 200 && inP.g < 60 && inP.b < 60;
+}
+
+bool isBlue(GLTestWindow::Pixel inP) {
+    return inP.b > 200 && inP.r < 60 && inP.g < 60;
+}
+
+}  // namespace
+
+TEST_F(WorldFrameInAWindow, TheThingAndThePlayerShowAtTheirCells) {
+    drawFrame();
+    GLTestWindow::Pixel thing = at(6 * 128, -3 * 128);
+    GLTestWindow::Pixel player = at(5 * 128, -3 * 128);
+    GLTestWindow::Pixel bare = at(4 * 128, -3 * 128);
+    EXPECT_TRUE(isRed(thing)) << thing.r << " " << thing.g << " " << thing.b;
+    EXPECT_TRUE(isBlue(player)) << player.r << " " << player.g << " " << player.b;
+    EXPECT_FALSE(isRed(bare) || isBlue(bare));
+}
+
+TEST_F(WorldFrameInAWindow, SpeechShowsOnChalkAboveTheSpeaker) {
+    doublePair c = mPage.lastScreenViewCenter;
+    drawFrame();
+    int before = whiteIn(c.x - 60, c.y + 60, c.x + 60, c.y + 140);
+    int belowBefore = whiteIn(c.x - 60, c.y - 140, c.x + 60, c.y - 60);
+    LiveObject *player = mPage.getContext().people->getGameObject(12);
+    const char *words = "HELLO THERE";
+    player->currentSpeech.reset(new char[strlen(words) + 1]);
+    strcpy(player->currentSpeech.get(), words);
+    player->speechFade = 1;
+    drawFrame();
+    int above = whiteIn(c.x - 60, c.y + 60, c.x + 60, c.y + 140);
+    int below = whiteIn(c.x - 60, c.y - 140, c.x + 60, c.y - 60);
+    EXPECT_GT(above, before + 100) << before << " " << above;
+    EXPECT_EQ(below, belowBefore);
+    EXPECT_TRUE(isBlue(at(c.x, c.y)));
+}
+
+namespace {
+
+// The object under the mouse, as pointer input leaves it.
+void pointAt(LivingLifePage *ioPage, int inObjectID, GridPos inWorldCell) {
+    MouseOverState *m = ioPage->getMouseOverState();
+    m->mCurMouseOverID = inObjectID;
+    m->mCurMouseOverWorld = inWorldCell;
+}
+
+int countMessages(ScriptedWorldServer &inServer, const std::string &inMessage) {
+    int n = 0;
+    for (const std::string &m : inServer.receivedMessages()) {
+        n += m == inMessage;
+    }
+    return n;
+}
+
+}  // namespace
+
+// The tip over a grave and over an owned object asks the scripted server on 127.0.0.1 who lies
+// there and who owns it, once per cell however many frames it stays under the mouse.
+TEST(WorldFrameOverARealConnection, TipsAskGraveAndOwnerOnce) {
+    TempDir dir;
+    ScopedChdir chdir(dir.path());
+    ASSERT_TRUE(dir.write("settings/.keep", ""));
+    FakeGameClock clock;
+    TranslationManager::setLanguageData("", true);
+    setServerIP("127.0.0.1");
+    setUserEmail("a@b.c");
+    setAccountKey("abcd-ef12");
+    getGameState()->userReconnect = false;
+    getGameState()->usingCustomServer = false;
+    setUserTwinCode(NULL);
+    HandMadeObject grave(100, 0);
+    strcpy(grave->description, "Bones origGrave");
+    HandMadeObject chest(101, 0);
+    strcpy(chest->description, "Chest +owned");
+    grave.fileInBank();
+    chest.fileInBank();
+    PersonLine person;
+    person.id = 12;
+    person.xd = 5;
+    person.yd = -3;
+    ScriptedWorldServer server(WorldServerScript()
+                                   .greet("c", 361)
+                                   .expectMessage()
+                                   .send("ACCEPTED\n")
+                                   .sendRaw(buildMapChunk(2, 2, 0, 0, "0 0 0 0 "))
+                                   .sendRaw(buildPlayerUpdate({person}) + "FM#")
+                                   .stall(8000));
+    ASSERT_TRUE(server.isListening());
+    setServerPort(server.port());
+    RecordingLiveWorldSound sound;
+    LivingLifePage page(NULL, &sound);
+    FrameRecorder rows;
+    page.setWorldRowCalls(&rows);
+    page.base_makeActive(true);
+    auto frame = [&]() {
+        clock.advance(0.02);
+        page.base_step();
+        page.draw({0, 0}, 1);
+        usleep(1000);
+    };
+    for (int f = 0; f < 3000 && !page.getContext().state->mDoneLoadingFirstObjectSet; f++) {
+        frame();
+    }
+    ASSERT_TRUE(page.getContext().state->mDoneLoadingFirstObjectSet);
+
+    pointAt(&page, 100, {5, -2});
+    for (int f = 0; f < 3000 && countMessages(server, "GRAVE 5 -2") == 0; f++) {
+        frame();
+    }
+    pointAt(&page, 101, {6, -3});
+    for (int f = 0; f < 3000 && countMessages(server, "OWNER 6 -3") == 0; f++) {
+        frame();
+    }
+    for (int f = 0; f < 30; f++) {
+        frame();
+    }
+    EXPECT_EQ(countMessages(server, "GRAVE 5 -2"), 1);
+    EXPECT_EQ(countMessages(server, "OWNER 6 -3"), 1);
+    server.stop();
+    freeObjectBank();
+    setAccountKey(NULL);
+    setServerIP(NULL);
+    setUserEmail(NULL);
+}
+
+// One frame of the page in a real window: the status panel's picture lies across the band 296
+// below the view centre, over a world that draws nothing there; "hideGameUI" leaves it out.
+TEST(WorldFramePanelInAWindow, ThePanelBandBelowTheViewCentre) {
+    GLTestWindow window(1280, 720);
+    ASSERT_TRUE(window.isOpen()) << window.error();
+    TempDir dir;
+    ScopedChdir chdir(dir.path());
+    ASSERT_TRUE(dir.write("settings/.keep", ""));
+    // The panel picture: 512 x 64 of one colour, written before the page may load it.
+    std::vector<unsigned char> pixels;
+    for (int i = 0; i < 512 * 64; i++) {
+        pixels.insert(pixels.end(), {200, 60, 20, 255});
+    }
+    ASSERT_TRUE(dir.write("graphics/guiPanel.tga", tgaTestBytes(512, 64, 4, pixels)));
+    FakeGameClock clock;
+    TranslationManager::setLanguageData("", true);
+    setServerIP("127.0.0.1");
+    setServerPort(8005);
+    setUserEmail("a@b.c");
+    setAccountKey("abcd-ef12");
+    getGameState()->userReconnect = false;
+    getGameState()->frameRateFactor = 1;
+    setUserTwinCode(NULL);
+    PipeWorldSocket pipe;
+    RecordingLiveWorldSound sound;
+    LivingLifePage page(&pipe, &sound);
+    FrameRecorder rows;
+    page.setWorldRowCalls(&rows);
+    auto run = [&](double inSeconds) {
+        for (double t = 0; t < inSeconds - 1e-9; t += 0.1) {
+            clock.advance(0.1);
+            page.base_step();
+        }
+    };
+    page.base_makeActive(true);
+    page.base_step();
+    pipe.toClient(buildSN(1, 10, "challenge42", 361));
+    run(1.1);
+    pipe.toClient("ACCEPTED\n#");
+    run(0.1);
+    PersonLine person;
+    person.id = 12;
+    pipe.toClient(buildMapChunk(2, 2, 0, 0, "0 0 0 0 "));
+    pipe.toClient(buildPlayerUpdate({person}) + "FM#");
+    run(0.1);
+    ASSERT_TRUE(page.getContext().state->mDoneLoadingFirstObjectSet);
+    StatusResources *resources = page.getStatusResources();
+    if (resources->mGuiPanelSprite == NULL) {
+        resources->load();
+    }
+    ASSERT_NE(resources->mGuiPanelSprite, nullptr);
+
+    // The page sets the view on its centre: 1280 units across the window's width and its
+    // height, so a unit is a pixel across and 720 / 1280 of one upward.
+    setViewSize(1280);
+    auto at = [&](double inX, double inY) {
+        return window.readPixel((int)(640 + inX), (int)(360 + inY * 720 / 1280));
+    };
+    page.lastScreenViewCenter = {0, 0};
+    window.clear(0, 0, 0, 1);
+    page.draw({0, 0}, 1);
+    for (double x : {-250.0, 0.0, 250.0}) {
+        GLTestWindow::Pixel p = at(x, -296);
+        EXPECT_NEAR(p.r, 200, 2) << x;
+        EXPECT_NEAR(p.g, 60, 2) << x;
+        EXPECT_NEAR(p.b, 20, 2) << x;
+    }
+    GLTestWindow::Pixel above = at(0, -200);
+    EXPECT_EQ(above.r + above.g + above.b, 0);
+
+    page.getContext().state->hideGuiPanel = true;
+    window.clear(0, 0, 0, 1);
+    page.draw({0, 0}, 1);
+    GLTestWindow::Pixel hidden = at(0, -296);
+    EXPECT_EQ(hidden.r + hidden.g + hidden.b, 0);
+    setViewSize(2);
+    resources->free();
+    setAccountKey(NULL);
+    setServerIP(NULL);
+    setUserEmail(NULL);
+}
+
+namespace {
+
+SpriteHandle fakeSprite(int inN) { return (SpriteHandle)(intptr_t)(0x1000 + inN); }
+
+}  // namespace
+
+// Over the world the interface draws the sheets, then the note paper, then the panel, and the
+// bug notice last of all.
+TEST_F(WorldFrame, TheInterfaceOverTheWorldInItsOrder) {
+    arrive();
+    StatusResources *res = mPage.getStatusResources();
+    res->mGuiPanelSprite = fakeSprite(1);
+    res->mHintSheetSprites[0] = fakeSprite(2);
+    res->mNotePaperSprite = fakeSprite(3);
+    SheetLayout *s = mPage.getContext().sheets;
+    s->mHintPosOffset[0].y += 50;
+    s->mHintMessage[0].reset(stringDuplicate("A#B#C"));
+    s->mNotePaperPosOffset.y += 50;
+    *mPage.getContext().showBugMessage = 1;
+
+    std::vector<std::string> order;
+    {
+        DrawCallRecorder rec;
+        mPage.draw({0, 0}, 1);
+        for (const DrawCallRecorder::Draw &d : rec.draws()) {
+            if (d.kind == DrawCallRecorder::rectDraw) {
+                order.push_back("bug notice");
+            }
+            for (int i = 1; i <= 3 && d.kind == DrawCallRecorder::spriteDraw; i++) {
+                if (d.sprite == fakeSprite(i)) {
+                    order.push_back(i == 1 ? "panel" : (i == 2 ? "hint sheet" : "note paper"));
+                }
+            }
+        }
+    }
+    std::vector<std::string> expected = {"hint sheet", "note paper", "panel", "bug notice",
+                                         "bug notice"};
+    EXPECT_EQ(order, expected);
+    EXPECT_EQ(mRecorder.log, std::vector<std::string>{"person 12"});
+
+    res->mGuiPanelSprite = NULL;
+    res->mHintSheetSprites[0] = NULL;
+    res->mNotePaperSprite = NULL;
 }

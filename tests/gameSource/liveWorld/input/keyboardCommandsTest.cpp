@@ -10,10 +10,17 @@
 
 #include "brassLoom/game/Font.h"
 #include "brassLoom/util/TranslationManager.h"
+#include "gameSource/content/categoryBank.h"
 #include "gameSource/content/emotion.h"
+#include "gameSource/content/objectBank.h"
+#include "gameSource/content/transitionBank.h"
+#include "gameSource/liveWorld/interface/hintSheets.h"
+#include "gameSource/liveWorld/interface/interfaceState.h"
+#include "gameSource/liveWorld/interface/notePaper.h"
 #include "gameSource/toolkit/textField.h"
 #include "tests/support/FakeGameClock.h"
 #include "tests/support/GLTestWindow.h"
+#include "tests/support/HandMadeObject.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -50,7 +57,10 @@ class Keyboard : public ::testing::Test {
         std::unique_ptr<TextField> mSay;
         FakeGameClock mClock{1000};
         GameObjects mPeople;
-        HintSelection mHints{100};
+        HintList mHintList{100};
+        SheetLayout mSheets;
+        HintSheets mHints{&mSheets, &mHintList, NULL};
+        InterfaceState mNotes;
         LiveSwitches mSwitches;
         PingState mPing;
         std::unique_ptr<LiveKeyboard> mKeys;
@@ -88,7 +98,8 @@ class Keyboard : public ::testing::Test {
             link.showPicker = [](bool, doublePair) {};
             link.centreView = [](doublePair) {};
             link.getPickedObject = []() { return 55; };
-            mKeys.reset(new LiveKeyboard(mSay.get(), &mPeople, &mHints, &mSwitches, &mPing, link));
+            mKeys.reset(
+                new LiveKeyboard(mSay.get(), &mPeople, &mHints, &mSwitches, &mPing, &mNotes, link));
             mPeople.ourID = 1;
             addPerson(1, 20);
         }
@@ -234,21 +245,44 @@ TEST_F(Keyboard, FollowerAndAllyCountsAndLabels) {
 }
 
 TEST_F(Keyboard, TabStepsThroughTwelveHints) {
-    for (int i = 0; i < 12; i++) {
-        mHints.mKeptHintIDs.push_back(i);
+    // A tool (30) with a use on each of twelve differently named things (31 to 42).
+    mDir.write("categories/.keep", "");
+    mDir.write("transitions/.keep", "");
+    char rebuilding = false;
+    initCategoryBankStart(&rebuilding);
+    while (initCategoryBankStep() < 1) {
     }
+    initCategoryBankFinish();
+    initTransBankStart(&rebuilding, true, true, true, true);
+    while (initTransBankStep() < 1) {
+    }
+    initTransBankFinish();
+    for (int id = 30; id <= 42; id++) {
+        HandMadeObject o(id, 0);
+        snprintf(o->description, 32, "Thing %d", id);
+        ASSERT_EQ(o.fileInBank(), id);
+        if (id > 30) {
+            addTrans(30, id, 30, id + 20, false, false, false, false, false, false, 0, 0, 0,
+                     moveNone, 1, 1, 1, -1, -1, true);
+        }
+    }
+    ASSERT_EQ(mHints.getNumHints(30), 12);
+
     key(9);
     EXPECT_EQ(mHints.mNextHintIndex, 0) << "no hint shown";
     mHints.mCurrentHintObjectID = 30;
     mHints.mNextHintIndex = 9;
     key(9, false, true);
     EXPECT_EQ(mHints.mNextHintIndex, 2);
-    EXPECT_TRUE(mHints.justHitTab);
+    EXPECT_TRUE(mHints.mTabJustPressed);
     mHints.mNextHintIndex = 0;
     key(9, true);
     EXPECT_EQ(mHints.mNextHintIndex, 11);
     key(9);
     EXPECT_EQ(mHints.mNextHintIndex, 0);
+    freeTransBank();
+    freeCategoryBank();
+    freeObjectBank();
 }
 
 TEST_F(Keyboard, HistoryOnTheArrows) {
@@ -318,18 +352,35 @@ TEST_F(Keyboard, ViewModeMovesTheCameraByCells) {
     EXPECT_FALSE(mKeys->vogMode);
 }
 
-TEST_F(Keyboard, HintBookmarksOnlyForKnownIDs) {
-    mHints.setBookmark(100, 4);
-    mHints.setBookmark(101, 5);
-    mHints.setBookmark(0, 6);
-    mHints.setBookmark(-7, 6);
-    EXPECT_EQ(mHints.getBookmark(100), 4);
-    EXPECT_EQ(mHints.getBookmark(101), 0);
-    EXPECT_EQ(mHints.getBookmark(0), 0);
-    EXPECT_EQ(mHints.getBookmark(-7), 0);
-    EXPECT_TRUE(mHints.isHintFilterStringInvalid());
-    mHints.setFilter("berry");
-    EXPECT_FALSE(mHints.isHintFilterStringInvalid());
-    mHints.mHintFilterStringNoMatch = true;
-    EXPECT_TRUE(mHints.isHintFilterStringInvalid());
+TEST_F(Keyboard, RecallingALineErasesTheWrittenNote) {
+    say("one");
+    say("two");
+    NotePaper paper;
+    mKeys->setNotePaper(&paper);
+    paper.mCurrentNoteChars.push_back('A');
+    paper.mCurrentNoteCharOffsets.push_back({10, 0});
+    paper.mCurrentNoteChars.push_back('B');
+    paper.mCurrentNoteCharOffsets.push_back({20, 0});
+    // Erased marks from before: one fading, one at the spot of a written character.
+    mNotes.mErasedNoteChars.push_back('Q');
+    mNotes.mErasedNoteCharOffsets.push_back({0, 0});
+    mNotes.mErasedNoteCharFades.push_back(0.6f);
+    mNotes.mErasedNoteChars.push_back('B');
+    mNotes.mErasedNoteCharOffsets.push_back({20, 0});
+    mNotes.mErasedNoteCharFades.push_back(0.8f);
+
+    arrow(arrowUp);
+    EXPECT_EQ(chatText(), "two");
+    EXPECT_EQ(mNotes.mErasedNoteChars.size(), 2) << "opening the chat line erases nothing";
+    arrow(arrowUp);
+    EXPECT_EQ(chatText(), "one");
+    ASSERT_EQ(mNotes.mErasedNoteChars.size(), 3);
+    EXPECT_EQ(mNotes.mErasedNoteChars.getElementDirect(0), 'Q');
+    EXPECT_NEAR(mNotes.mErasedNoteCharFades.getElementDirect(0), 0.4, 1e-6);
+    EXPECT_EQ(mNotes.mErasedNoteChars.getElementDirect(1), 'A');
+    EXPECT_EQ(mNotes.mErasedNoteChars.getElementDirect(2), 'B');
+    EXPECT_DOUBLE_EQ(mNotes.mErasedNoteCharOffsets.getElementDirect(2).x, 20);
+    EXPECT_EQ(mNotes.mErasedNoteCharFades.getElementDirect(2), 1);
+    EXPECT_EQ(mNotes.mErasedNoteChars.size(), mNotes.mErasedNoteCharOffsets.size());
+    mKeys->setNotePaper(NULL);
 }

@@ -13,6 +13,8 @@
 #include "gameSource/content/categoryBank.h"
 #include "gameSource/content/spriteBank.h"
 #include "gameSource/content/transitionBank.h"
+#include "gameSource/liveWorld/interface/hintSheets.h"
+#include "gameSource/liveWorld/interface/interfaceState.h"
 #include "gameSource/toolkit/textField.h"
 #include "tests/support/FakeGameClock.h"
 #include "tests/support/GLTestWindow.h"
@@ -68,7 +70,10 @@ class Click : public ::testing::Test {
         PendingActionState mAction;
         CellHighlight mHighlight;
         MouseOverState mMouseOver;
-        HintSelection mHints{100};
+        HintList mHintList{100};
+        SheetLayout mSheets;
+        HintSheets mHints{&mSheets, &mHintList, NULL};
+        InterfaceState mNotes;
         LiveSwitches mSwitches;
         PingState mPing;
         std::unique_ptr<Font> mFont;
@@ -139,7 +144,7 @@ class Click : public ::testing::Test {
             mFont.reset(new Font("font_32_64.tga", 6, 16, false, 16));
             mSay.reset(new TextField(mFont.get(), 0, 0, 20, false, NULL, NULL, NULL));
             mKeys.reset(new LiveKeyboard(mSay.get(), &mPeople, &mHints, &mSwitches, &mPing,
-                                         KeyboardLink()));
+                                         &mNotes, KeyboardLink()));
             PointerUnits u{&mPeople,   &mMap,      &mState,     PathTerrain{&mMap, &mBadBiomes, false},
                            &mDeferred, &mAction,   &mHighlight, &mMouseOver,
                            &mHints,    mKeys.get(), &mShowBug,  &mHooks};

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -76,10 +78,20 @@ TEST_F(StatusResourcesTest, MissingFilesLeaveHandlesEmpty) {
     EXPECT_EQ(r.mHungerBoxSprites[19], nullptr);
 }
 
+TEST_F(StatusResourcesTest, TheProjectsOwnCuesLoad) {
+    ASSERT_TRUE(mWindow.isOpen()) << mWindow.error();
+    ASSERT_EQ(symlink(sourcePath("data/otherSounds").c_str(), "otherSounds"), 0);
+    StatusResources r;
+    r.load();
+    EXPECT_NE(r.mHungerSound, nullptr);
+    EXPECT_NE(r.mTutorialSound, nullptr);
+    EXPECT_NE(r.mCurseSound, nullptr);
+}
+
 namespace {
 
 RawRGBAImage *shippedGraphic(const std::string &inName) {
-    std::string path = std::string(TANDREL_SOURCE_DIR) + "/data/graphics/" + inName;
+    std::string path = sourcePath("data/graphics/" + inName);
     File file(NULL, path.c_str());
     return readTGAFileRaw(&file);
 }

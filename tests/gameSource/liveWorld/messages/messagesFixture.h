@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "brassLoom/util/TranslationManager.h"
-#include "gameSource/liveWorld/input/hintSelection.h"
+#include "gameSource/liveWorld/interface/hintSheets.h"
 #include "gameSource/liveWorld/liveWorldContext.h"
 #include "tests/support/FakeGameClock.h"
 #include "tests/support/PipeWorldSocket.h"
@@ -38,8 +38,8 @@ struct RecordingPageHooks : public LiveWorldPageHooks {
     }
     bool isPageSignalSet() override { return signalSet; }
 
-    HintSelection *hints = NULL;
-    HintSelection *getHintSelection() override { return hints; }
+    HintSheets *hints = NULL;
+    HintSheets *getHintSelection() override { return hints; }
 };
 
 // One of each unit of the page over an in-memory connection, in a folder of its own.

@@ -167,29 +167,30 @@ TEST_F(StateMessages, CravingsAndHeat) {
 }
 
 TEST_F(StateMessages, FoodNotesAndYumSlips) {
-    mState.mYumSlipHideOffset[0] = {0, -100};
-    mState.mYumSlipHideOffset[1] = {0, -200};
-    mState.handleFood("FX\n6 10 30 4 1.5 -1 2 3", &mPeople, &mSounds);
+    SheetLayout sheets;
+    sheets.mYumSlipHideOffset[0] = {0, -100};
+    sheets.mYumSlipHideOffset[1] = {0, -200};
+    mState.handleFood("FX\n6 10 30 4 1.5 -1 2 3", &mPeople, &mSounds, &sheets);
     EXPECT_EQ(person(1)->foodStore, 6);
     EXPECT_DOUBLE_EQ(person(1)->lastSpeed, 1.5);
     EXPECT_STREQ(mState.mCurrentLastAteString.get(), "[lastAte] BERRY");
     EXPECT_EQ(mState.mCurrentLastAteFillMax, 4);
-    EXPECT_EQ(mState.mYumSlipNumberToShow[0], 3);
-    EXPECT_DOUBLE_EQ(mState.mYumSlipPosTargetOffset[0].y, -64);
+    EXPECT_EQ(sheets.mYumSlipNumberToShow[0], 3);
+    EXPECT_DOUBLE_EQ(sheets.mYumSlipPosTargetOffset[0].y, -64);
 
-    mState.handleFood("FX\n7 10 30 4 1.5 -1 5 4", &mPeople, &mSounds);
+    mState.handleFood("FX\n7 10 30 4 1.5 -1 5 4", &mPeople, &mSounds, &sheets);
     EXPECT_EQ(oldNotes(), std::vector<std::string>{"[lastAte] BERRY"});
     EXPECT_EQ(mState.mOldYumBonus, std::vector<int>{2});
-    EXPECT_EQ(mState.mYumSlipNumberToShow[1], 4);
-    EXPECT_DOUBLE_EQ(mState.mYumSlipPosTargetOffset[0].y, -100);
-    EXPECT_DOUBLE_EQ(mState.mYumSlipPosTargetOffset[1].y, -164);
+    EXPECT_EQ(sheets.mYumSlipNumberToShow[1], 4);
+    EXPECT_DOUBLE_EQ(sheets.mYumSlipPosTargetOffset[0].y, -100);
+    EXPECT_DOUBLE_EQ(sheets.mYumSlipPosTargetOffset[1].y, -164);
 
-    mState.handleFood("FX\n8 10 31 2 1.5", &mPeople, &mSounds);
+    mState.handleFood("FX\n8 10 31 2 1.5", &mPeople, &mSounds, &sheets);
     EXPECT_EQ(oldNotes(), std::vector<std::string>{"[lastAte] BERRY"});
     EXPECT_STREQ(mState.mCurrentLastAteString.get(), "[lastDrank] WATER +DRINK");
     EXPECT_EQ(mState.mYumBonus, 0);
-    EXPECT_EQ(mState.mYumSlipNumberToShow[0], 0);
-    EXPECT_DOUBLE_EQ(mState.mYumSlipPosTargetOffset[1].y, -200);
+    EXPECT_EQ(sheets.mYumSlipNumberToShow[0], 0);
+    EXPECT_DOUBLE_EQ(sheets.mYumSlipPosTargetOffset[1].y, -200);
 
     // Growing food at the same capacity is milk; a birthday (new capacity) is not.
     mState.handleFood("FX\n9 10 0 0 1.5", &mPeople, &mSounds);
@@ -204,12 +205,13 @@ TEST_F(StateMessages, FoodNotesAndYumSlips) {
 }
 
 TEST_F(StateMessages, HungerChangesMusic) {
-    mState.handleFood("FX\n3 10 0 0 1", &mPeople, &mSounds);
-    EXPECT_EQ(mState.mHungerSlipVisible, 2);
+    SheetLayout sheets;
+    mState.handleFood("FX\n3 10 0 0 1", &mPeople, &mSounds, &sheets);
+    EXPECT_EQ(sheets.mHungerSlipVisible, 2);
     EXPECT_DOUBLE_EQ(mSounds.musicLoudness, 0);
     EXPECT_EQ(mSounds.calls, std::vector<std::string>{"hunger"});
-    mState.handleFood("FX\n5 10 0 0 1", &mPeople, &mSounds);
-    EXPECT_EQ(mState.mHungerSlipVisible, 1);
+    mState.handleFood("FX\n5 10 0 0 1", &mPeople, &mSounds, &sheets);
+    EXPECT_EQ(sheets.mHungerSlipVisible, 1);
     EXPECT_DOUBLE_EQ(mSounds.musicLoudness, 0.75);
 }
 

@@ -199,8 +199,10 @@ TEST_F(MessagesTest, TheFirstUpdateFixesOursOnlyWhenItMadeSomeone) {
 }
 
 TEST_F(MessagesTest, AnObjectNewInThePlayersHandIsWhatTheHintsShow) {
-    HintSelection hints(100);
-    hints.setBookmark(5, 3);
+    HintList list(100);
+    SheetLayout sheets;
+    HintSheets hints(&sheets, &list, NULL);
+    list.setBookmark(5, 3);
     mHooks.hints = &hints;
     handlePlayerUpdate(mContext, message({ personLine(9, 20), personLine(7, 30) }).c_str());
     mPeople.ourID = 9;

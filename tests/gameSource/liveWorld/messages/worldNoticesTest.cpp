@@ -159,15 +159,17 @@ TEST_F(Notices, ViewCameraPhotoAndPong) {
     std::vector<double> picker, centre;
     mHooks.moveObjectPicker = [&](double inX, double inY) { picker = {inX, inY}; };
     mHooks.setViewCenter = [&](double inX, double inY) { centre = {inX, inY}; };
+    GridPos highlighted = {0, 0};
+    mHooks.highlightCell = [&](GridPos inCell) { highlighted = inCell; };
     mNotices.handleViewUpdate("VU\n110 190", map, mHooks);
     EXPECT_TRUE(mNotices.vogModeActuallyOn);
     EXPECT_EQ(picker, (std::vector<double>{110 * 128 + 510, 190 * 128 + 90}));
     EXPECT_EQ(centre, (std::vector<double>{110 * 128, 190 * 128}));
-    EXPECT_EQ(mNotices.mCurMouseOverCell.x, 42);
-    EXPECT_EQ(mNotices.mCurMouseOverCell.y, 22);
+    EXPECT_EQ(highlighted.x, 42);
+    EXPECT_EQ(highlighted.y, 22);
     mNotices.handleViewUpdate("VU\n2147483647 -2147483648", map, mHooks);
-    EXPECT_EQ(mNotices.mCurMouseOverCell.x, -1);
-    EXPECT_EQ(mNotices.mCurMouseOverCell.y, -1);
+    EXPECT_EQ(highlighted.x, -1);
+    EXPECT_EQ(highlighted.y, -1);
     EXPECT_DOUBLE_EQ(centre[0], 2147483647.0 * 128);
 
     mNotices.handlePhotoSignature("PH\n1 2 abc123");

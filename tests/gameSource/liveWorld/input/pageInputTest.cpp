@@ -1,0 +1,255 @@
+#include "gameSource/liveWorld/input/pageInput.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <memory>
+#include <string>
+
+#include "brassLoom/game/Font.h"
+#include "brassLoom/util/TranslationManager.h"
+#include "gameSource/appFlow/gameState.h"
+#include "gameSource/content/animationBank.h"
+#include "gameSource/content/categoryBank.h"
+#include "gameSource/content/objectBank.h"
+#include "gameSource/content/spriteBank.h"
+#include "gameSource/content/transitionBank.h"
+#include "gameSource/liveWorld/LivingLifePage.h"
+#include "tests/support/FakeGameClock.h"
+#include "tests/support/GLTestWindow.h"
+#include "tests/support/HandMadePerson.h"
+#include "tests/support/PipeWorldSocket.h"
+#include "tests/support/RecordingLiveWorldSound.h"
+#include "tests/support/ScriptedWorldServer.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+enum { bushSpriteID = 1 };
+// A berry bush (40 x 60 picture, permanent, blocks walking) that gives a berry to a bare hand.
+enum { bushID = 10, berryID, personID = 20 };
+const int ourID = 12;
+
+// The live-world page over an in-memory connection with a small hand-made world: the player
+// (a person of 20 at cell (3, 3)) on a 10 x 10 chunk of bare ground. The handlers are called as
+// the component tree calls them, in world pixels.
+class PageInputTest : public testing::Test {
+    protected:
+        TempDir mDir;
+        ScopedChdir mChdir{mDir.path()};
+        FakeGameClock mClock;
+        GLTestWindow mWindow{64, 64};
+        PipeWorldSocket mPipe;
+        RecordingLiveWorldSound mSound;
+        std::unique_ptr<Font> mFont;
+        std::unique_ptr<LivingLifePage> mPage;
+
+        void SetUp() override {
+            ASSERT_TRUE(mWindow.isOpen()) << mWindow.error();
+            ASSERT_EQ(symlink(sourcePath("data/graphics").c_str(), mDir.file("graphics").c_str()),
+                      0);
+            ASSERT_TRUE(mDir.write("settings/.keep", ""));
+            TranslationManager::setLanguageData("reasonUnknown \"Unknown causes\"\n", true);
+            setServerIP("127.0.0.1");
+            setServerPort(8005);
+            setUserEmail("a@b.c");
+            setAccountKey("abcd-ef12");
+            setUserTwinCode(NULL);
+            getGameState()->userReconnect = false;
+            getGameState()->frameRateFactor = 1;
+
+            std::vector<TestSprite> sprites = personSprites();
+            sprites.push_back({bushSpriteID, "Bush", 40, 60});
+            ASSERT_TRUE(loadTestSprites(mDir, sprites));
+            HandMadeObject bush(bushID, 1);
+            bush.sprite(0, bushSpriteID, 0, 30);
+            bush->permanent = true;
+            bush->blocksWalking = true;
+            ASSERT_EQ(bush.fileInBank(), bushID);
+            HandMadeObject berry(berryID, 0);
+            berry->foodValue = 1;
+            ASSERT_EQ(berry.fileInBank(), berryID);
+            HandMadeObject person(personID, numPersonSprites);
+            makePerson(&person);
+            ASSERT_EQ(person.fileInBank(), personID);
+            mDir.write("categories/.keep", "");
+            mDir.write("transitions/.keep", "");
+            char rebuilding = false;
+            initCategoryBankStart(&rebuilding);
+            while (initCategoryBankStep() < 1) {
+            }
+            initCategoryBankFinish();
+            initTransBankStart(&rebuilding, true, true, true, true);
+            while (initTransBankStep() < 1) {
+            }
+            initTransBankFinish();
+            addTrans(0, bushID, berryID, bushID, false, false, false, false, false, false, 0, 0,
+                     0, moveNone, 1, 1, 1, -1, -1, true);
+        }
+
+        void TearDown() override {
+            mPage.reset();
+            GameState *g = getGameState();
+            g->handwritingFont = g->mainFont = g->smallFont = NULL;
+            mFont.reset();
+            setAccountKey(NULL);
+            setServerIP(NULL);
+            setUserEmail(NULL);
+            freeTransBank();
+            freeCategoryBank();
+            freeAnimationBank();
+            freeObjectBank();
+            freeSpriteBank();
+        }
+
+        // The page, with every font of the application state (inFonts) or none.
+        void makePage(bool inFonts) {
+            if (inFonts) {
+                mFont.reset(new Font("font_32_64.tga", 6, 16, false, 16));
+                GameState *g = getGameState();
+                g->handwritingFont = g->mainFont = g->smallFont = mFont.get();
+            }
+            mPage.reset(new LivingLifePage(&mPipe, &mSound));
+        }
+
+        void frames(int inCount) {
+            for (int i = 0; i < inCount; i++) {
+                mClock.advance(1.0 / 60);
+                mPage->base_step();
+            }
+        }
+
+        PersonLine us(int inX, int inY) {
+            PersonLine p;
+            p.id = ourID;
+            p.displayID = personID;
+            p.xd = inX;
+            p.yd = inY;
+            return p;
+        }
+
+        // Logs in, receives the chunk and the player, and loads the first object set.
+        void arrive() {
+            mPage->base_makeActive(true);
+            mPage->base_step();
+            mPipe.toClient(buildSN(1, 10, "challenge42", 361));
+            frames(70);
+            mPipe.toClient("ACCEPTED\n#");
+            frames(2);
+            std::string cells;
+            for (int i = 0; i < 100; i++) {
+                cells += "0:0:0 ";
+            }
+            mPipe.toClient(buildMapChunk(10, 10, 0, 0, cells));
+            mPipe.toClient(buildPlayerUpdate({us(3, 3)}) + "FM#");
+            frames(2);
+            const LiveWorldContext &c = mPage->getContext();
+            ASSERT_EQ(c.people->ourID, ourID);
+            ASSERT_TRUE(c.state->mDoneLoadingFirstObjectSet);
+            ASSERT_EQ(c.map->mMap[c.map->getMapIndex(6, 3)], 0);
+            mPipe.sent.clear();
+        }
+
+        void place(int inX, int inY, int inID) {
+            const LiveWorldContext &c = mPage->getContext();
+            c.map->mMap[c.map->getMapIndex(inX, inY)] = inID;
+        }
+
+        void click(double inX, double inY) {
+            mPage->base_pointerDown((float)inX, (float)inY);
+            mPage->base_pointerUp((float)inX, (float)inY);
+        }
+
+        void type(const char *inKeys) {
+            for (const char *k = inKeys; *k != '\0'; k++) {
+                mPage->base_keyDown((unsigned char)*k);
+                mPage->base_keyUp((unsigned char)*k);
+            }
+        }
+
+        // The sequence number after the "@" of the last "MOVE" sent, or -1.
+        int lastMoveNumber() {
+            size_t at = mPipe.sent.rfind("MOVE ");
+            at = at == std::string::npos ? at : mPipe.sent.find('@', at);
+            return at == std::string::npos ? -1 : atoi(mPipe.sent.c_str() + at + 1);
+        }
+};
+
+}  // namespace
+
+TEST_F(PageInputTest, ClickTwoCellsAwayWalksWithTheWholePath) {
+    makePage(true);
+    arrive();
+    click(5 * 128, 3 * 128);
+    EXPECT_EQ(mPipe.sent, "MOVE 3 3 @" + std::to_string(lastMoveNumber()) + " 1 0 2 0#");
+    EXPECT_EQ(mPage->getContext().action->nextActionMessageToSend, nullptr);
+}
+
+TEST_F(PageInputTest, ActionOnAnObjectGoesOutOnlyOnceTheServerConfirmsTheStop) {
+    makePage(true);
+    arrive();
+    place(6, 3, bushID);
+    // The bush's picture stands on its cell's centre line.
+    click(6 * 128, 3 * 128 + 30);
+    EXPECT_EQ(mPipe.sent.rfind("MOVE 3 3 @", 0), 0u) << mPipe.sent;
+    EXPECT_EQ(mPipe.sent.substr(mPipe.sent.size() - 9), " 1 0 2 0#") << "to the cell beside it";
+    mPipe.sent.clear();
+
+    // The walk ends on (5, 3) within a second; the server has not said so yet.
+    frames(90);
+    EXPECT_EQ(mPipe.sent, "");
+    LiveObject *ours = mPage->getContext().people->getOurLiveObject();
+    EXPECT_EQ(ours->currentPos.x, 5);
+
+    PersonLine stop = us(5, 3);
+    stop.doneMoving = ours->lastMoveSequenceNumber;
+    mPipe.toClient(buildPlayerUpdate({stop}) + "FM#");
+    // The action's animation started when the walk ended, long enough ago.
+    frames(1);
+    EXPECT_EQ(mPipe.sent, "USE 6 3 10#");
+}
+
+TEST_F(PageInputTest, ClickOnTheOwnBodyUsesItOnSelf) {
+    makePage(true);
+    arrive();
+    // The person's body picture, above its feet.
+    click(3 * 128, 3 * 128 + 40);
+    frames(20);
+    EXPECT_EQ(mPipe.sent, "SELF 3 3 -1#");
+}
+
+TEST_F(PageInputTest, EnterTypeEnterSays) {
+    makePage(true);
+    arrive();
+    EXPECT_EQ(mPage->getFocusedSayText(), nullptr);
+    type("\r");
+    type("hi");
+    EXPECT_STREQ(mPage->getFocusedSayText(), "HI") << "the say field writes capitals";
+    type("\r");
+    EXPECT_EQ(mPage->getFocusedSayText(), nullptr);
+    EXPECT_EQ(mPipe.sent, "SAY 0 0 HI#");
+
+    // A person of 20 says at most 68 characters, a typed command 23.
+    type("\r");
+    type(std::string(80, 'a').c_str());
+    EXPECT_EQ(strlen(mPage->getFocusedSayText()), 68u);
+    type("\r/");
+    frames(1);
+    type(std::string(30, 'a').c_str());
+    EXPECT_EQ(strlen(mPage->getFocusedSayText()), 23u);
+}
+
+TEST_F(PageInputTest, WithoutFontsThereIsNoSayFieldAndTheOtherKeysStillAct) {
+    makePage(false);
+    arrive();
+    type("\r");
+    type("hi\r");
+    EXPECT_EQ(mPage->getFocusedSayText(), nullptr);
+    EXPECT_EQ(mPipe.sent, "");
+    // Space keeps the camera while held.
+    mPage->base_keyDown(' ');
+    mPage->base_keyUp(' ');
+    click(5 * 128, 3 * 128);
+    EXPECT_EQ(mPipe.sent.rfind("MOVE 3 3 @", 0), 0u) << mPipe.sent;
+}
