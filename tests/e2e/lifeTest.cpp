@@ -238,6 +238,21 @@ class ClientLife : public ::testing::Test {
             return shot;
         }
 
+        // A first run that only loads and quits: the caches it builds (ground tiles, the
+        // content folders' caches) exist before the recorded run, which then loads as its
+        // playback will.
+        void buildTheCaches() {
+            ASSERT_TRUE(mRun.startClient());
+            ASSERT_TRUE(mRun.waitForWindow(60)) << mRun.gameFile("log.txt");
+            ASSERT_TRUE(mRun.waitForStdout("Finished loading ground sprites", 60))
+                << mRun.gameFile("stdout.txt");
+            sleepMs(1500);
+            mRun.tapKeySym(XK_Escape);
+            sleepMs(500);
+            mRun.tapKeySym(XK_5, true);
+            ASSERT_EQ(mRun.waitForExit(30), 0) << mRun.gameFile("log.txt");
+        }
+
         void loadAndShowTheAccountPage() {
             ASSERT_TRUE(mRun.startClient());
             ASSERT_TRUE(mRun.waitForWindow(60)) << mRun.gameFile("log.txt");
@@ -297,10 +312,13 @@ class ClientLife : public ::testing::Test {
             EXPECT_GT(ground, 121 * 121 / 3) << "ground pixels at the centre: " << ground;
         }
 
-        // The panel band along the bottom of the window: paper, not ground.
-        void expectThePanelBand(Image *inShot) {
-            EXPECT_LT(countPixels(inShot, 0, 680, 1279, 719, isBiome0Ground), 1280 * 40 / 20);
-            EXPECT_GT(countPixels(inShot, 0, 680, 1279, 719, isLit), 1280 * 40 / 2);
+        // The panel at (0, -296) from the view centre: 256 x 32 of paper, not ground.
+        void expectThePanel(Image *inShot) {
+            int paper = countPixels(inShot, 640 - 120, 360 + 296 - 12, 640 + 120, 360 + 296 + 12,
+                                    [](double inR, double inG, double inB) {
+                                        return inR > 0.85 && inG > 0.8 && inB > 0.7;
+                                    });
+            EXPECT_GT(paper, 241 * 25 * 9 / 10);
         }
 
         // The player at its cell and the bush at its own; the empty cells between them bare.
@@ -450,7 +468,7 @@ class ClientLife : public ::testing::Test {
             ASSERT_NE(rebirth, nullptr);
             // The reborn button at (150, -128), the quit button at (-150, -128).
             EXPECT_GT(countPixels(rebirth.get(), 750, 475, 830, 500, isLit), 30);
-            EXPECT_EQ(countPixels(rebirth.get(), 340, 140, 940, 180, isLit), 0);
+            EXPECT_GT(countPixels(rebirth.get(), 450, 475, 530, 500, isLit), 30);
         }
 
         void quitFromTheRebirthPage() {
@@ -509,6 +527,7 @@ class ClientLife : public ::testing::Test {
             for (const char *name : {"stdout.txt", "stderr.txt", "log.txt"}) {
                 expectNoKeyIn(std::string("playback ") + name, mRun.gameFile(name));
             }
+
         }
 
         std::string mEmail = "life+e2e@example.org";
@@ -525,9 +544,12 @@ class ClientLife : public ::testing::Test {
 }  // namespace
 
 TEST_F(ClientLife, LivesALifeAndPlaysItBack) {
+    ASSERT_NO_FATAL_FAILURE(buildTheCaches());
     ASSERT_NO_FATAL_FAILURE(loadAndShowTheAccountPage());
     ASSERT_NO_FATAL_FAILURE(logInThroughTheReflector());
     ASSERT_NO_FATAL_FAILURE(seeTheWorld());
+    expectThePanel(mFirstWorld.get());
+    expectThePlayerAndTheBush(mFirstWorld.get());
     ASSERT_NO_FATAL_FAILURE(quit());
     ASSERT_NO_FATAL_FAILURE(expectNoKeyInTheFiles());
     playBack();

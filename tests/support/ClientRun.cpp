@@ -35,6 +35,13 @@ FakeKeyFn sFakeKey = nullptr;
 FakeButtonFn sFakeButton = nullptr;
 FakeMotionFn sFakeMotion = nullptr;
 
+// Windows come and go while the harness looks for the client's (a window found by the tree
+// query may be gone when its name is fetched): an error from the X server is no reason to end
+// the test.
+int ignoreXError(Display *, XErrorEvent *) {
+    return 0;
+}
+
 void sleepMs(int inMs) {
     std::this_thread::sleep_for(std::chrono::milliseconds(inMs));
 }
@@ -225,6 +232,7 @@ bool ClientRun::startDisplay() {
         mError = "the display " + mDisplayName + " does not open";
         return false;
     }
+    XSetErrorHandler(ignoreXError);
     // A key held by the test (the space that keeps the camera still) must not repeat.
     XAutoRepeatOff((Display *)mDisplay);
     return true;
