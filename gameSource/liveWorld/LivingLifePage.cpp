@@ -4,6 +4,7 @@
 
 #include "brassLoom/game/gameView.h"
 #include "brassLoom/game/osServices.h"
+#include "brassLoom/util/SettingsManager.h"
 #include "brassLoom/util/TranslationManager.h"
 #include "gameSource/appFlow/gameState.h"
 #include "gameSource/liveWorld/draw/speechText.h"
@@ -226,6 +227,10 @@ LivingLifePage::LivingLifePage(WorldSocket *inSocket, LiveWorldSound *inSound)
                          &mSwitches, &mInterface, &mCamera};
     mInput.reset(new PageInput(input));
     mInput->keyboard().setNotePaper(mPageInterface.getNotePaper());
+    // "S" captures the next speech drawn, where "allowSavingSpeech" allows it.
+    SpeechCapture *capture = mDrawCalls->getSpeechCapture();
+    capture->savingSpeechEnabled = SettingsManager::getIntSetting("allowSavingSpeech", 0) == 1;
+    mInput->keyboard().speechCapture = capture;
     initLiveTriggers();
 }
 
