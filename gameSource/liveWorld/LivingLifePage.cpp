@@ -404,10 +404,18 @@ void LivingLifePage::step() {
     }
     // A life that ended among the messages (the player's death, a lost connection) starts
     // nothing more.
-    if (!dispatchServerMessages(mContext) || isAnySignalSet()) {
-        return;
+    double start = game_getCurrentTime();
+    bool goOn = dispatchServerMessages(mContext) && !isAnySignalSet();
+    double messagesDone = game_getCurrentTime();
+    if (goOn) {
+        stepFrame();
     }
-    stepFrame();
+    // The frame-rate read-out shows where the frame's time went.
+    if (mSwitches.showFPS) {
+        DiagnosticReadouts &readouts = mPageInterface.readouts();
+        readouts.timeMeasures[0] += messagesDone - start;
+        readouts.timeMeasures[1] += game_getCurrentTime() - messagesDone;
+    }
 }
 
 // The stages after the messages, in their fixed order.
@@ -546,12 +554,22 @@ void LivingLifePage::drawWorldLayers() {
         mMap.mMapCellDrawnFlags[i] = false;
     }
     drawGroundTiles(windows, &mMap, &mState.mCulvertStoneSpriteIDs);
+    bool countPixels = mSwitches.showFPS;
+    if (countPixels) {
+        startCountingSpritePixelsDrawn();
+    }
     drawFloors(windows, &mMap, mMapPullMode, frameRateFactor, mFloorSplitSprite,
                mDrawCalls.get());
+    if (countPixels) {
+        mPageInterface.readouts().runningPixelCount += endCountingSpritePixelsDrawn();
+    }
     drawGroundOverlay(center, mGroundOverlaySprite);
 
     LiveObject *player = mPeople.getOurLiveObject();
     startHintTargetWatch(player, &mHintArrows);
+    if (countPixels) {
+        startCountingSpritePixelsDrawn();
+    }
     if (mState.mShowHighlights) {
         drawCellHighlights(mMap, &mMouseOverCells, mOverlaySprites);
     }
@@ -565,6 +583,9 @@ void LivingLifePage::drawWorldLayers() {
 
     drawHintArrows(&mHintArrows, photo, mOverlaySprites, frameRateFactor);
     drawSpeechLayers(&mSpeakers, &mSpeakersPos, mPlaceSpeech, photo, mSpeechCalls);
+    if (countPixels) {
+        mPageInterface.readouts().runningPixelCount += endCountingSpritePixelsDrawn();
+    }
 
     mMapPull.mapPullMode = mMapPullMode;
     GameState *g = getGameState();
