@@ -520,8 +520,6 @@ WaitingInputs LivingLifePage::readWaitingInputs() {
 }
 
 void LivingLifePage::draw(doublePair inViewCenter, double inViewSize) {
-    (void)inViewCenter;
-    (void)inViewSize;
     mPageInterface.beginFrame();
     doublePair center = lastScreenViewCenter;
     setViewCenterPosition((float)center.x, (float)center.y);
@@ -541,6 +539,10 @@ void LivingLifePage::draw(doublePair inViewCenter, double inViewSize) {
         frame.lastMouseX = mInput->pointer().lastMouseX;
         frame.lastMouseY = mInput->pointer().lastMouseY;
         mPageInterface.draw(frame);
+    }
+    // In view mode the picker and the say field show over the world once more.
+    if (mInput->keyboard().vogMode) {
+        PageComponent::base_draw(inViewCenter, inViewSize);
     }
     mPageInterface.endFrame();
 }
