@@ -4,6 +4,7 @@
 
 #include "brassLoom/game/gameView.h"
 #include "brassLoom/game/osServices.h"
+#include "brassLoom/util/SettingsManager.h"
 #include "brassLoom/util/TranslationManager.h"
 #include "gameSource/appFlow/gameState.h"
 #include "gameSource/liveWorld/draw/speechText.h"
@@ -226,6 +227,10 @@ LivingLifePage::LivingLifePage(WorldSocket *inSocket, LiveWorldSound *inSound)
                          &mSwitches, &mInterface, &mCamera};
     mInput.reset(new PageInput(input));
     mInput->keyboard().setNotePaper(mPageInterface.getNotePaper());
+    // "S" captures the next speech drawn, where "allowSavingSpeech" allows it.
+    SpeechCapture *capture = mDrawCalls->getSpeechCapture();
+    capture->savingSpeechEnabled = SettingsManager::getIntSetting("allowSavingSpeech", 0) == 1;
+    mInput->keyboard().speechCapture = capture;
     initLiveTriggers();
 }
 
@@ -399,10 +404,18 @@ void LivingLifePage::step() {
     }
     // A life that ended among the messages (the player's death, a lost connection) starts
     // nothing more.
-    if (!dispatchServerMessages(mContext) || isAnySignalSet()) {
-        return;
+    double start = game_getCurrentTime();
+    bool goOn = dispatchServerMessages(mContext) && !isAnySignalSet();
+    double messagesDone = game_getCurrentTime();
+    if (goOn) {
+        stepFrame();
     }
-    stepFrame();
+    // The frame-rate read-out shows where the frame's time went.
+    if (mSwitches.showFPS) {
+        DiagnosticReadouts &readouts = mPageInterface.readouts();
+        readouts.timeMeasures[0] += messagesDone - start;
+        readouts.timeMeasures[1] += game_getCurrentTime() - messagesDone;
+    }
 }
 
 // The stages after the messages, in their fixed order.
@@ -507,8 +520,6 @@ WaitingInputs LivingLifePage::readWaitingInputs() {
 }
 
 void LivingLifePage::draw(doublePair inViewCenter, double inViewSize) {
-    (void)inViewCenter;
-    (void)inViewSize;
     mPageInterface.beginFrame();
     doublePair center = lastScreenViewCenter;
     setViewCenterPosition((float)center.x, (float)center.y);
@@ -529,6 +540,10 @@ void LivingLifePage::draw(doublePair inViewCenter, double inViewSize) {
         frame.lastMouseY = mInput->pointer().lastMouseY;
         mPageInterface.draw(frame);
     }
+    // In view mode the picker and the say field show over the world once more.
+    if (mInput->keyboard().vogMode) {
+        PageComponent::base_draw(inViewCenter, inViewSize);
+    }
     mPageInterface.endFrame();
 }
 
@@ -541,12 +556,22 @@ void LivingLifePage::drawWorldLayers() {
         mMap.mMapCellDrawnFlags[i] = false;
     }
     drawGroundTiles(windows, &mMap, &mState.mCulvertStoneSpriteIDs);
+    bool countPixels = mSwitches.showFPS;
+    if (countPixels) {
+        startCountingSpritePixelsDrawn();
+    }
     drawFloors(windows, &mMap, mMapPullMode, frameRateFactor, mFloorSplitSprite,
                mDrawCalls.get());
+    if (countPixels) {
+        mPageInterface.readouts().runningPixelCount += endCountingSpritePixelsDrawn();
+    }
     drawGroundOverlay(center, mGroundOverlaySprite);
 
     LiveObject *player = mPeople.getOurLiveObject();
     startHintTargetWatch(player, &mHintArrows);
+    if (countPixels) {
+        startCountingSpritePixelsDrawn();
+    }
     if (mState.mShowHighlights) {
         drawCellHighlights(mMap, &mMouseOverCells, mOverlaySprites);
     }
@@ -560,6 +585,9 @@ void LivingLifePage::drawWorldLayers() {
 
     drawHintArrows(&mHintArrows, photo, mOverlaySprites, frameRateFactor);
     drawSpeechLayers(&mSpeakers, &mSpeakersPos, mPlaceSpeech, photo, mSpeechCalls);
+    if (countPixels) {
+        mPageInterface.readouts().runningPixelCount += endCountingSpritePixelsDrawn();
+    }
 
     mMapPull.mapPullMode = mMapPullMode;
     GameState *g = getGameState();

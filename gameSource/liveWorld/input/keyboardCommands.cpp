@@ -7,6 +7,7 @@
 #include "brassLoom/game/osServices.h"
 #include "brassLoom/util/stringUtils.h"
 #include "gameSource/content/emotion.h"
+#include "gameSource/liveWorld/draw/speechText.h"
 #include "gameSource/liveWorld/interface/hintSheets.h"
 #include "gameSource/liveWorld/interface/interfaceState.h"
 #include "gameSource/liveWorld/interface/notePaper.h"
@@ -134,10 +135,10 @@ void LiveKeyboard::keyDown(unsigned char inKey, const KeyModifiers &inMods) {
             }
             break;
         case 'S':
-            if (savingSpeechEnabled && !typing()) {
-                savingSpeech = true;
-                savingSpeechColor = true;
-                savingSpeechMask = false;
+            if (speechCapture != NULL && speechCapture->savingSpeechEnabled && !typing()) {
+                speechCapture->savingSpeech = true;
+                speechCapture->savingSpeechColor = true;
+                speechCapture->savingSpeechMask = false;
             }
             break;
         case 'V':

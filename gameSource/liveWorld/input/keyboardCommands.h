@@ -14,6 +14,7 @@
 class HintSheets;
 class NotePaper;
 class TextField;
+struct SpeechCapture;
 struct InterfaceState;
 
 // The live world's keyboard: the chat line and what is said, typed slash commands, the
@@ -113,10 +114,8 @@ class LiveKeyboard {
         // The setting "vogModeOn".
         bool vogAllowed = false;
         // Speech capture, allowed by "allowSavingSpeech".
-        bool savingSpeechEnabled = false;
-        bool savingSpeech = false;
-        bool savingSpeechColor = false;
-        bool savingSpeechMask = false;
+        // The speech capture "S" starts; NULL for none.
+        SpeechCapture *speechCapture = NULL;
 
     private:
         void stepHint(const KeyModifiers &inMods);

@@ -52,7 +52,6 @@ PageInput::PageInput(const PageInputUnits &inUnits) : mU(inUnits), mSayField(mak
                                      mU.context.connection->getPingState(), mU.notes,
                                      makeKeyboardLink()));
     mKeyboard->vogAllowed = SettingsManager::getIntSetting("vogModeOn", 0) == 1;
-    mKeyboard->savingSpeechEnabled = SettingsManager::getIntSetting("allowSavingSpeech", 0) == 1;
 
     PointerUnits p;
     p.people = mU.context.people;

@@ -68,6 +68,8 @@ class PageInterface : private InterfaceStateHooks {
         const MouseOverTips &getTips() const { return mTips; }
         // The note paper the keyboard writes on.
         NotePaper *getNotePaper() { return &mNote; }
+        // The read-outs the page's step and draw add their measures to.
+        DiagnosticReadouts &readouts() { return mReadouts; }
 
     private:
         double now() override;

@@ -14,6 +14,7 @@
 #include "gameSource/content/emotion.h"
 #include "gameSource/content/objectBank.h"
 #include "gameSource/content/transitionBank.h"
+#include "gameSource/liveWorld/draw/speechText.h"
 #include "gameSource/liveWorld/interface/hintSheets.h"
 #include "gameSource/liveWorld/interface/interfaceState.h"
 #include "gameSource/liveWorld/interface/notePaper.h"
@@ -331,6 +332,25 @@ TEST_F(Keyboard, HeldKeysAndBugMessage) {
     mConnected = false;
     key(13);
     EXPECT_FALSE(mSay->isFocused());
+}
+
+// "S" starts the speech capture only where it is allowed and not while typing.
+TEST_F(Keyboard, SStartsTheSpeechCaptureWhereAllowed) {
+    SpeechCapture capture;
+    key('S');
+    mKeys->speechCapture = &capture;
+    key('S');
+    EXPECT_FALSE(capture.savingSpeech) << "not allowed";
+    capture.savingSpeechEnabled = true;
+    key(13);
+    key('S');
+    EXPECT_FALSE(capture.savingSpeech) << "typing";
+    mSay->unfocus();
+    capture.savingSpeechMask = true;
+    key('S');
+    EXPECT_TRUE(capture.savingSpeech && capture.savingSpeechColor);
+    EXPECT_FALSE(capture.savingSpeechMask);
+    mKeys->speechCapture = NULL;
 }
 
 TEST_F(Keyboard, ViewModeMovesTheCameraByCells) {
