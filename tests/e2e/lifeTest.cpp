@@ -550,7 +550,12 @@ TEST_F(ClientLife, LivesALifeAndPlaysItBack) {
     ASSERT_NO_FATAL_FAILURE(seeTheWorld());
     expectThePanel(mFirstWorld.get());
     expectThePlayerAndTheBush(mFirstWorld.get());
-    ASSERT_NO_FATAL_FAILURE(quit());
+    ASSERT_NO_FATAL_FAILURE(walkTwoCells());
+    ASSERT_NO_FATAL_FAILURE(pickABerry());
+    ASSERT_NO_FATAL_FAILURE(eatTheBerry());
+    ASSERT_NO_FATAL_FAILURE(speakAndBeNamed());
+    ASSERT_NO_FATAL_FAILURE(dieAndComeToTheRebirthPage());
+    ASSERT_NO_FATAL_FAILURE(quitFromTheRebirthPage());
     ASSERT_NO_FATAL_FAILURE(expectNoKeyInTheFiles());
     playBack();
 }
