@@ -93,9 +93,11 @@ def strip(name, count, size, colour, background):
     return im
 
 
-def ground_overlay(seed, size=(512, 256), cell=32):
-    """Periodic value noise in light greys, a quarter opaque: multiplied in (plus the page's
-    0.15) it darkens the ground a little, added at a quarter it lightens it a little."""
+def ground_overlays(seed, size=(1024, 512), cell=32):
+    """Periodic value noise in light greys, a quarter opaque, cut into the four quarters the page
+    lays out as one block (upper left, upper right, lower left, lower right), so that the blocks
+    meet without a seam. Multiplied in (plus the page's 0.15) it darkens the ground a little;
+    added at a quarter it lightens it a little."""
     rng = random.Random(seed)
     cols, rows = size[0] // cell, size[1] // cell
     lattice = [[rng.random() for _ in range(cols)] for _ in range(rows)]
@@ -112,7 +114,8 @@ def ground_overlay(seed, size=(512, 256), cell=32):
             bottom = lattice[y1][x0] * (1 - fx) + lattice[y1][x1] * fx
             v = round(170 + 50 * (top * (1 - fy) + bottom * fy))
             px[x, y] = (v, v, v, 64)
-    return im
+    w, h = size[0] // 2, size[1] // 2
+    return [im.crop((x, y, x + w, y + h)) for y in (0, h) for x in (0, w)]
 
 
 def grey(size, draw):
@@ -148,7 +151,8 @@ def main():
     for i in range(4):
         pictures["yumSlip%d.tga" % (i + 1)] = paper((64, 32))
         pictures["hintSheet%d.tga" % (i + 1)] = paper((128, 64), ruled=True)
-        pictures["ground_t%d.tga" % i] = ground_overlay(200 + i)
+    for i, overlay in enumerate(ground_overlays(200)):
+        pictures["ground_t%d.tga" % i] = overlay
     for name, count, size in STRIPS:
         multiplied = name in MULTIPLIED
         background = CLEAR_WHITE if multiplied else CLEAR

@@ -1,5 +1,6 @@
 // A whole life of the real client: loading, the account page, the log-in through the reflector,
-// the world as the scripted world server describes it, and the way out; then the recording of
+// the world as the scripted world server describes it, a walk, a berry picked and eaten, words
+// said and a name given, the death, the pages after it and the way out; then the recording of
 // that run played back with no server at all, which must give the same screenshots byte for
 // byte. No file the client writes may hold the account key in any form.
 
@@ -247,6 +248,11 @@ class ClientLife : public ::testing::Test {
             ASSERT_TRUE(mRun.waitForStdout("Finished loading ground sprites", 60))
                 << mRun.gameFile("stdout.txt");
             sleepMs(1500);
+            quitFromThePause();
+        }
+
+        // Escape pauses; "%" on the pause screen quits.
+        void quitFromThePause() {
             mRun.tapKeySym(XK_Escape);
             sleepMs(500);
             mRun.tapKeySym(XK_5, true);
@@ -285,9 +291,7 @@ class ClientLife : public ::testing::Test {
             EXPECT_EQ(login.substr(login.size() - 2), " 2") << login;
             std::string password = mRun.gameFile("settings/serverPassword.ini");
             std::string why;
-            EXPECT_TRUE(checkLoginHashes(login, password.c_str(),
-                                         kPureAccountKey, kChallenge,
-                                         &why))
+            EXPECT_TRUE(checkLoginHashes(login, password.c_str(), kPureAccountKey, kChallenge, &why))
                 << why;
         }
 
@@ -390,12 +394,12 @@ class ClientLife : public ::testing::Test {
         void pointAtOurBody() { mRun.moveToWorld(cellX(kBushX - 1), cellY(kBushY) + 10); }
 
         // The food boxes of the status panel, box j at (-590 + 30 j, -334) from the centre:
-        // the pixels of box j darker than the paper.
+        // the pencil of box j, multiplied onto the ground (far darker than any ground).
         int foodBoxInk(Image *inShot, int inBox) {
             int x = 640 - 590 + 30 * inBox;
             return countPixels(inShot, x - 10, 360 + 334 - 10, x + 10, 360 + 334 + 10,
                                [](double inR, double inG, double inB) {
-                                   return inR + inG + inB < 1.2;
+                                   return inR + inG + inB < 0.3;
                                });
         }
 
@@ -407,8 +411,10 @@ class ClientLife : public ::testing::Test {
             pointAtOurBody();
             mAfterEating.reset(shoot());
             ASSERT_NE(mAfterEating, nullptr);
-            // Five of ten boxes filled now, four before.
-            EXPECT_GT(foodBoxInk(mAfterEating.get(), 4), foodBoxInk(mFirstWorld.get(), 4) + 20);
+            // Five of ten boxes filled now, four before: box 4 gains its fill, box 5 is still
+            // an empty outline.
+            EXPECT_GT(foodBoxInk(mAfterEating.get(), 4), foodBoxInk(mFirstWorld.get(), 4) + 40);
+            EXPECT_GT(foodBoxInk(mFirstWorld.get(), 5), 20);
             EXPECT_EQ(foodBoxInk(mAfterEating.get(), 5), foodBoxInk(mFirstWorld.get(), 5));
         }
 
@@ -433,7 +439,7 @@ class ClientLife : public ::testing::Test {
             sleepMs(1000);
             std::unique_ptr<Image> speaking(shoot());
             ASSERT_NE(speaking, nullptr);
-            // Chalk above the player's head, none above the empty cell two to the left.
+            // Chalk above the player's head, where there was only ground before.
             int chalk = notGroundAt(speaking.get(), kBushX - 1, kBushY, 40, 170);
             EXPECT_GT(chalk, notGroundAt(mAfterEating.get(), kBushX - 1, kBushY, 40, 170) + 200);
 
@@ -473,15 +479,6 @@ class ClientLife : public ::testing::Test {
 
         void quitFromTheRebirthPage() {
             mRun.clickWorld(-150, -128);
-            EXPECT_EQ(mRun.waitForExit(30), 0) << mRun.gameFile("log.txt");
-            expectExitLines();
-        }
-
-        // Escape pauses; "%" on the pause screen quits.
-        void quit() {
-            mRun.tapKeySym(XK_Escape);
-            sleepMs(500);
-            mRun.tapKeySym(XK_5, true);
             EXPECT_EQ(mRun.waitForExit(30), 0) << mRun.gameFile("log.txt");
             expectExitLines();
         }
@@ -527,7 +524,6 @@ class ClientLife : public ::testing::Test {
             for (const char *name : {"stdout.txt", "stderr.txt", "log.txt"}) {
                 expectNoKeyIn(std::string("playback ") + name, mRun.gameFile(name));
             }
-
         }
 
         std::string mEmail = "life+e2e@example.org";
