@@ -151,13 +151,13 @@ class LivingLifePage::FrameHooks : public PeopleStepHooks, public DeferredAction
         LivingLifePage *mPage;
 };
 
-LivingLifePage::LivingLifePage(WorldSocket *inSocket, LiveWorldSound *inSound)
+LivingLifePage::LivingLifePage(WorldSocket *inSocket, LiveWorldSound *inSound, int inMapSide)
     : mOwnSocket(inSocket == NULL ? new ShellWorldSocket() : NULL),
       mOwnSound(inSound == NULL ? new ShellLiveWorldSound() : NULL),
       mSound(inSound != NULL ? inSound : mOwnSound.get()),
       mState(),
       mPeople(),
-      mMap(&mState.randSource),
+      mMap(&mState.randSource, inMapSide),
       mSliding(),
       mLink(inSocket != NULL ? inSocket : mOwnSocket.get()),
       mSend(&mLink),
