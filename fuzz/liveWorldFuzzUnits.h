@@ -3,32 +3,59 @@
 
 // Fresh units of the live-world page for the message handlers' targets, with the checks that
 // must hold after any message: a walking person has a path of two cells or more, the step on
-// it lies on the path, and no one holds more messages than the cap.
+// it lies on the path, no one holds more messages than the cap, and what the message units
+// keep stays within their caps.
 
 #include <stdlib.h>
 
 #include "gameSource/liveWorld/messages/heldMessages.h"
+#include "gameSource/liveWorld/messages/leadership.h"
+#include "gameSource/liveWorld/messages/lineage.h"
 #include "gameSource/liveWorld/messages/mapMessages.h"
 #include "tests/support/LiveWorldUnits.h"
 
-struct FuzzWorld : public LiveWorldUnits {
-    void check() {
-        for (int i = 0; i < people.size(); i++) {
-            LiveObject *o = people.getByIndex(i);
-            if (o->currentSpeed != 0 && o->pathLength > 0 && o->pathLength < 2) {
-                abort();
-            }
-            if (o->pathLength > 0 && (o->currentPathStep < 0 || o->currentPathStep >= o->pathLength)) {
-                abort();
-            }
-            if ((int)o->pendingReceivedMessages.size() >= kMaxHeldMessages) {
-                abort();
-            }
-        }
-        if (sliding.size() > 1024) {
-            abort();
-        }
+inline void fuzzHolds(bool inTrue) {
+    if (!inTrue) {
+        abort();
     }
+}
+
+// The checks on the units a context shows (the page's own or FuzzWorld's).
+inline void checkLiveWorld(const LiveWorldContext &inContext) {
+    GameObjects *people = inContext.people;
+    for (int i = 0; i < people->size(); i++) {
+        LiveObject *o = people->getByIndex(i);
+        fuzzHolds(o->currentSpeed == 0 || o->pathLength == 0 || o->pathLength >= 2);
+        fuzzHolds(o->pathLength == 0 ||
+                  (o->currentPathStep >= 0 && o->currentPathStep < o->pathLength));
+        fuzzHolds((int)o->pendingReceivedMessages.size() < kMaxHeldMessages);
+        fuzzHolds((long)o->lineage.size() <= maxLineageLength);
+        fuzzHolds((long)o->exiledByIDs.size() <= maxExilers);
+    }
+    fuzzHolds((long)inContext.sliding->size() <= kMaxSlidingObjects);
+    const MapMessageState *mapState = inContext.mapState;
+    fuzzHolds((long)mapState->mBadBiomeIndices.size() <= kMaxBadBiomes);
+    fuzzHolds(mapState->mBadBiomeNames.size() == (size_t)mapState->mBadBiomeIndices.size());
+    for (const OwnerInfo &info : inContext.leadership->mOwnerInfo) {
+        fuzzHolds((long)info.ownerList->size() <= maxOwnersPerCell);
+    }
+    fuzzHolds((int)inContext.leadership->mOwnerInfo.size() <= maxOwnerInfos);
+    fuzzHolds((int)inContext.notices->mGraveInfo.size() <= maxGraveInfos);
+    fuzzHolds((int)inContext.homeMarkers->homelands.size() <= maxHomelands);
+    fuzzHolds((int)inContext.speech->locationSpeech.size() <= maxLocationSpeech);
+    for (int index = 0; index < 2; index++) {
+        int dir = inContext.homeMarkers->getHomeDir({0.5, -0.25}, NULL, NULL, NULL, NULL, NULL,
+                                                    index);
+        fuzzHolds(dir >= -1 && dir <= 7);
+    }
+    fuzzHolds(inContext.link->getBufferedByteCount() <= kMaxServerBufferBytes);
+}
+
+// inMapSide cells a side: the people stand on cells 1 to 4, and a small window is quick to make
+// for every run.
+struct FuzzWorld : public LiveWorldUnits {
+    explicit FuzzWorld(int inMapSide = 64) : LiveWorldUnits(inMapSide) {}
+    void check() { checkLiveWorld(context); }
 };
 
 #endif

@@ -78,8 +78,7 @@ class OurPersonForWatchdog : public WatchedPlayer {
 
 }  // namespace
 
-// The page's side of the per-frame stages. The home marker stack is not on the page yet: no
-// temporary home label shows.
+// The page's side of the per-frame stages.
 class LivingLifePage::FrameHooks : public PeopleStepHooks, public DeferredActionHooks {
     public:
         explicit FrameHooks(LivingLifePage *inPage) : mPage(inPage) {}
@@ -121,10 +120,15 @@ class LivingLifePage::FrameHooks : public PeopleStepHooks, public DeferredAction
                                getGameState()->frameRateFactor);
         }
 
+        // The current home marker, when it is a temporary one that follows this person.
         const char *getTemporaryHomeLabelKey(int inPersonID, double *outExpireETA) override {
-            (void)inPersonID;
-            (void)outExpireETA;
-            return NULL;
+            HomePos *top = mPage->mHomeMarkers.getHomePosRecord();
+            if (top == NULL || !top->temporary || !top->tempPerson ||
+                top->personID != inPersonID || top->tempPersonKey == NULL) {
+                return NULL;
+            }
+            *outExpireETA = top->temporaryExpireETA;
+            return top->tempPersonKey;
         }
 
         void sendToServerSocket(const char *inMessage) override {
@@ -147,13 +151,13 @@ class LivingLifePage::FrameHooks : public PeopleStepHooks, public DeferredAction
         LivingLifePage *mPage;
 };
 
-LivingLifePage::LivingLifePage(WorldSocket *inSocket, LiveWorldSound *inSound)
+LivingLifePage::LivingLifePage(WorldSocket *inSocket, LiveWorldSound *inSound, int inMapSide)
     : mOwnSocket(inSocket == NULL ? new ShellWorldSocket() : NULL),
       mOwnSound(inSound == NULL ? new ShellLiveWorldSound() : NULL),
       mSound(inSound != NULL ? inSound : mOwnSound.get()),
       mState(),
       mPeople(),
-      mMap(&mState.randSource),
+      mMap(&mState.randSource, inMapSide),
       mSliding(),
       mLink(inSocket != NULL ? inSocket : mOwnSocket.get()),
       mSend(&mLink),

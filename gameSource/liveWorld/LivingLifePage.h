@@ -46,8 +46,10 @@ class LivingLifePage : public LiveWorldPage, private LiveWorldPageHooks {
     public:
         // The page talks to the world server through inSocket and plays music and sound
         // through inSound; NULL for either means the shell's (the running client passes
-        // neither). Neither is owned.
-        explicit LivingLifePage(WorldSocket *inSocket = NULL, LiveWorldSound *inSound = NULL);
+        // neither). Neither is owned. The map window is inMapSide cells a side (fuzz targets
+        // ask for a smaller one than the client's).
+        explicit LivingLifePage(WorldSocket *inSocket = NULL, LiveWorldSound *inSound = NULL,
+                                int inMapSide = 64);
         ~LivingLifePage() override;
         LivingLifePage(const LivingLifePage &) = delete;
         LivingLifePage &operator=(const LivingLifePage &) = delete;

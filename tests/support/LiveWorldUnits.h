@@ -23,7 +23,7 @@ struct QuietPageHooks : public LiveWorldPageHooks {
 struct LiveWorldUnits {
     PageState state;
     GameObjects people;
-    MapWindow map{&state.randSource};
+    MapWindow map;
     SlidingObjects sliding;
     MapMessageState mapState;
     PipeWorldSocket pipe;
@@ -44,7 +44,8 @@ struct LiveWorldUnits {
     bool mapPullMode = false;
     LiveWorldContext context;
 
-    LiveWorldUnits() {
+    // The page's map window is 64 cells a side; a smaller one is quicker to make.
+    explicit LiveWorldUnits(int inMapSide = 64) : map(&state.randSource, inMapSide) {
         context.people = &people;
         context.map = &map;
         context.sliding = &sliding;

@@ -71,7 +71,7 @@ void shiftCellsInPlace(std::unique_ptr<T[]> *ioCells, const int *inSourceOf, int
 
 }  // namespace
 
-MapWindow::MapWindow(RandomSource *inRandSource) {
+MapWindow::MapWindow(RandomSource *inRandSource, int inSide) : mMapD(inSide) {
     int n = numCells();
     mMap.reset(new int[n]);
     mMapBiomes.reset(new int[n]);

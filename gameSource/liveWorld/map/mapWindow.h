@@ -38,8 +38,9 @@ struct ExtraMapObject {
 // it overflow.
 class MapWindow {
     public:
-        // Allocates the arrays and clears them with draws from inRandSource.
-        explicit MapWindow(RandomSource *inRandSource);
+        // Allocates the arrays for a window of inSide x inSide cells (the page's is 64 a side;
+        // fuzz targets ask for a smaller one) and clears them with draws from inRandSource.
+        explicit MapWindow(RandomSource *inRandSource, int inSide = 64);
         MapWindow(const MapWindow &) = delete;
         MapWindow &operator=(const MapWindow &) = delete;
 
@@ -75,7 +76,7 @@ class MapWindow {
         int numCells() const { return mMapD * mMapD; }
 
         // Side of the window in cells.
-        const int mMapD = 64;
+        const int mMapD;
 
         // Object id: -1 not yet received, 0 empty.
         std::unique_ptr<int[]> mMap;

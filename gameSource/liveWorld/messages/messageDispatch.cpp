@@ -184,6 +184,44 @@ bool handleNoticeMessage(const LiveWorldContext &inContext, messageType inType,
 
 }  // namespace
 
+bool handleServerMessage(const LiveWorldContext &inContext, messageType inType,
+                         const char *inMessage) {
+    bool endStep = false;
+    if (handleConnectionMessage(inContext, inType, inMessage, &endStep)) {
+        return !endStep;
+    }
+    switch (inType) {
+        case MAP_CHUNK:
+            handleMapChunk(inContext, inMessage);
+            break;
+        case MAP_CHANGE:
+            handleMapChange(inContext, inMessage);
+            break;
+        case VALLEY_SPACING:
+            handleValleySpacing(inContext.mapState, inMessage);
+            break;
+        case FLIGHT_DEST:
+            handleFlightDest(inContext, inMessage);
+            break;
+        case BAD_BIOMES:
+            handleBadBiomes(inContext.mapState, inMessage);
+            break;
+        case PLAYER_UPDATE:
+            handlePlayerUpdate(inContext, inMessage);
+            break;
+        case PLAYER_MOVES_START:
+            handlePlayerMove(inContext, inMessage);
+            break;
+        default:
+            if (!handlePersonStateMessage(inContext, inType, inMessage) &&
+                !handlePeopleMessage(inContext, inType, inMessage)) {
+                handleNoticeMessage(inContext, inType, inMessage);
+            }
+            break;
+    }
+    return true;
+}
+
 bool dispatchServerMessages(const LiveWorldContext &inContext) {
     ServerLink *link = inContext.link;
     int length = 0;
@@ -195,41 +233,8 @@ bool dispatchServerMessages(const LiveWorldContext &inContext) {
         if (*inContext.mapPullMode && type != MAP_CHUNK) {
             type = UNKNOWN;
         }
-        bool endStep = false;
-        if (handleConnectionMessage(inContext, type, message, &endStep)) {
-            if (endStep) {
-                return false;
-            }
-            continue;
-        }
-        switch (type) {
-            case MAP_CHUNK:
-                handleMapChunk(inContext, message);
-                break;
-            case MAP_CHANGE:
-                handleMapChange(inContext, message);
-                break;
-            case VALLEY_SPACING:
-                handleValleySpacing(inContext.mapState, message);
-                break;
-            case FLIGHT_DEST:
-                handleFlightDest(inContext, message);
-                break;
-            case BAD_BIOMES:
-                handleBadBiomes(inContext.mapState, message);
-                break;
-            case PLAYER_UPDATE:
-                handlePlayerUpdate(inContext, message);
-                break;
-            case PLAYER_MOVES_START:
-                handlePlayerMove(inContext, message);
-                break;
-            default:
-                if (!handlePersonStateMessage(inContext, type, message) &&
-                    !handlePeopleMessage(inContext, type, message)) {
-                    handleNoticeMessage(inContext, type, message);
-                }
-                break;
+        if (!handleServerMessage(inContext, type, message)) {
+            return false;
         }
     }
     replayHeldMessagesOfStandingPeople(inContext);

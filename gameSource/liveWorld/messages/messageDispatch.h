@@ -13,4 +13,9 @@
 // goes to the unit of the context that owns its state; UNKNOWN is ignored.
 bool dispatchServerMessages(const LiveWorldContext &inContext);
 
+// One message already typed, given to the handler of its kind as the loop above does (the map
+// pull mode is the caller's to apply). False when the message ends the page's step.
+bool handleServerMessage(const LiveWorldContext &inContext, messageType inType,
+                         const char *inMessage);
+
 #endif

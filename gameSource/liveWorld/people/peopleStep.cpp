@@ -1,5 +1,6 @@
 #include "gameSource/liveWorld/people/peopleStep.h"
 
+#include <limits.h>
 #include <math.h>
 #include <stdio.h>
 #include <string.h>
@@ -20,6 +21,21 @@ const double kFramesPerAnimFrame = 3.75;
 const double kOutOfRangeCells = 32;
 const double kPathStepDistFactor = 0.2;
 const double kActionProgressPerFrame = 0.025;
+
+// The whole frame a frame count has reached, as the animation sounds take it. The counts run
+// at the speed the server gives; one beyond the range of int stays at its end.
+int wholeFrame(double inFrameCount) {
+    if (isnan(inFrameCount)) {
+        return 0;
+    }
+    if (inFrameCount >= (double)INT_MAX) {
+        return INT_MAX;
+    }
+    if (inFrameCount <= (double)INT_MIN) {
+        return INT_MIN;
+    }
+    return (int)inFrameCount;
+}
 
 char *copyText(const std::string &inText) {
     char *c = new char[inText.size() + 1];
@@ -111,8 +127,8 @@ void bodySounds(LiveObject *ioObj, GameObjects *inPeople, PeopleStepHooks *inHoo
             pos = carrier->currentPos;
         }
     }
-    int oldFrame = (int)inOldFrame;
-    int newFrame = (int)ioObj->animationFrameCount;
+    int oldFrame = wholeFrame(inOldFrame);
+    int newFrame = wholeFrame(ioObj->animationFrameCount);
     inHooks->handleAnimSound(ioObj->id, ioObj->displayID, computeCurrentAge(ioObj), kind,
                              oldFrame, newFrame, pos);
     if (ioObj->currentEmot != NULL) {
@@ -325,8 +341,9 @@ void stepPerson(LiveObject *o, GameObjects *ioPeople, PeopleStepHooks *inHooks,
         o->heldFrozenRotFrameCount += animSpeed / kFramesPerAnimFrame;
     }
     if (o->holdingID > 0 && !o->outOfRange) {
-        inHooks->handleAnimSound(o->id, o->holdingID, 0, o->curHeldAnim, (int)oldHeldFrame,
-                                 (int)o->heldAnimationFrameCount, o->currentPos);
+        inHooks->handleAnimSound(o->id, o->holdingID, 0, o->curHeldAnim,
+                                 wholeFrame(oldHeldFrame),
+                                 wholeFrame(o->heldAnimationFrameCount), o->currentPos);
     }
     stepHeldFade(o, ioPeople, inHooks, frf);
 

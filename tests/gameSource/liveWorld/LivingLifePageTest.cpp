@@ -547,3 +547,25 @@ TEST_F(LivingLifePageTest, TheFinalTutorialMarkerRecordsTheTutorialDone) {
     EXPECT_STREQ(c.sheets->mTutorialMessage[0].get(), "LAST STEP");
     freeObjectBank();
 }
+
+// A temporary home marker that follows a person shows its kind over that person's head while
+// the person says nothing, until the marker expires; other people get no label.
+TEST_F(LivingLifePageTest, ATemporaryPersonMarkerLabelsThatPerson) {
+    TranslationManager::setLanguageData("babyLabel \"MY BABY\"\n", true);
+    LivingLifePage page(&mPipe, &mSound);
+    logIn(&page);
+    arrive(&page);
+    LiveObject *player = page.getContext().people->getGameObject(12);
+    ASSERT_TRUE(player != NULL);
+    HomeMarkers *markers = page.getContext().homeMarkers;
+    markers->addTempHomeLocation(9, 9, true, 13, NULL, "baby");
+    run(&page, 0.1);
+    EXPECT_TRUE(player->currentSpeech == NULL);
+
+    markers->addTempHomeLocation(9, 9, true, 12, NULL, "baby");
+    run(&page, 0.1);
+    ASSERT_TRUE(player->currentSpeech != NULL);
+    EXPECT_STREQ(player->currentSpeech.get(), "MY BABY");
+    EXPECT_TRUE(player->speechIsOverheadLabel);
+    EXPECT_DOUBLE_EQ(player->speechFadeETATime, markers->getHomePosRecord()->temporaryExpireETA);
+}

@@ -148,40 +148,45 @@ TEST(MapWindow, RecenteringKeepsWhatStaysInsideAndFreshensTheRest) {
         int moveX, moveY;
     };
     const Case cases[] = {{0, 0},  {1, 0},    {0, -1}, {63, -1}, {-63, 63},
-                          {64, 0}, {0, -64}, {100, 3}, {-100, -100}};
-    for (const Case &c : cases) {
-        SCOPED_TRACE(testing::Message() << c.moveX << "," << c.moveY);
-        JenkinsRandomSource rand(pageSeed);
-        MapWindow map(&rand);
-        map.mMapOffsetX = 7;
-        map.mMapOffsetY = -3;
-        markEveryCell(&map);
-        map.mMapCellDrawnFlags[0] = true;
-        // A 32 x 16 chunk whose centre is the old centre moved by the case.
-        map.recenterForChunk(7 + c.moveX - 16, -3 + c.moveY - 8, 32, 16);
-        EXPECT_EQ(map.mMapOffsetX, 7 + c.moveX);
-        EXPECT_EQ(map.mMapOffsetY, -3 + c.moveY);
-        EXPECT_TRUE(map.mMapCellDrawnFlags[0]);
-        int kept = 0;
-        for (int y = 0; y < 64; y++) {
-            for (int x = 0; x < 64; x++) {
-                int newI = y * 64 + x;
-                int oldX = x + c.moveX;
-                int oldY = y + c.moveY;
-                if (oldX >= 0 && oldX < 64 && oldY >= 0 && oldY < 64) {
-                    expectKept(&map, newI, oldY * 64 + oldX);
-                    kept++;
-                } else {
-                    expectFresh(&map, newI, x + 7 - 32, y - 3 - 32);
-                }
-                if (testing::Test::HasFailure()) {
-                    FAIL() << "cell " << x << "," << y;
+                          {64, 0}, {0, -64}, {100, 3}, {-100, -100}, {15, 15}, {-16, 2}};
+    // The page's window and the small one the fuzz targets use.
+    for (int side : {64, 16}) {
+        int half = side / 2;
+        for (const Case &c : cases) {
+            SCOPED_TRACE(testing::Message() << side << ": " << c.moveX << "," << c.moveY);
+            JenkinsRandomSource rand(pageSeed);
+            MapWindow map(&rand, side);
+            ASSERT_EQ(map.numCells(), side * side);
+            map.mMapOffsetX = 7;
+            map.mMapOffsetY = -3;
+            markEveryCell(&map);
+            map.mMapCellDrawnFlags[0] = true;
+            // A 32 x 16 chunk whose centre is the old centre moved by the case.
+            map.recenterForChunk(7 + c.moveX - 16, -3 + c.moveY - 8, 32, 16);
+            EXPECT_EQ(map.mMapOffsetX, 7 + c.moveX);
+            EXPECT_EQ(map.mMapOffsetY, -3 + c.moveY);
+            EXPECT_TRUE(map.mMapCellDrawnFlags[0]);
+            int kept = 0;
+            for (int y = 0; y < side; y++) {
+                for (int x = 0; x < side; x++) {
+                    int newI = y * side + x;
+                    int oldX = x + c.moveX;
+                    int oldY = y + c.moveY;
+                    if (oldX >= 0 && oldX < side && oldY >= 0 && oldY < side) {
+                        expectKept(&map, newI, oldY * side + oldX);
+                        kept++;
+                    } else {
+                        expectFresh(&map, newI, x + 7 - half, y - 3 - half);
+                    }
+                    if (testing::Test::HasFailure()) {
+                        FAIL() << "cell " << x << "," << y;
+                    }
                 }
             }
+            int keptX = c.moveX >= side || c.moveX <= -side ? 0 : side - abs(c.moveX);
+            int keptY = c.moveY >= side || c.moveY <= -side ? 0 : side - abs(c.moveY);
+            EXPECT_EQ(kept, keptX * keptY);
         }
-        int keptX = c.moveX >= 64 || c.moveX <= -64 ? 0 : 64 - abs(c.moveX);
-        int keptY = c.moveY >= 64 || c.moveY <= -64 ? 0 : 64 - abs(c.moveY);
-        EXPECT_EQ(kept, keptX * keptY);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "brassLoom/util/stringUtils.h"
 #include "gameSource/liveWorld/people/peopleStep.h"
 
+#include <limits.h>
 #include <math.h>
 #include <string.h>
 
@@ -28,9 +29,10 @@ class RecordingHooks : public PeopleStepHooks {
         void addNewHeldAnimDirect(LiveObject *, AnimType inType) override {
             heldDirect.push_back((int)inType);
         }
-        void handleAnimSound(int inPersonID, int inObjectID, double, AnimType, int, int,
-                             doublePair) override {
+        void handleAnimSound(int inPersonID, int inObjectID, double, AnimType, int inOldFrame,
+                             int inNewFrame, doublePair) override {
             animSounds.push_back(std::to_string(inPersonID) + ":" + std::to_string(inObjectID));
+            soundFrames.push_back({inOldFrame, inNewFrame});
         }
         void playSoundAtCell(SoundUsage, int inCellX, int inCellY) override {
             cellSounds.push_back(std::to_string(inCellX) + "," + std::to_string(inCellY));
@@ -46,6 +48,7 @@ class RecordingHooks : public PeopleStepHooks {
         }
 
         std::vector<std::string> anims, animSounds, cellSounds;
+        std::vector<std::pair<int, int>> soundFrames;
         std::vector<int> direct, heldDirect, replayed, continued;
         int labelPerson = -1;
         double labelExpire = 0;
@@ -321,6 +324,25 @@ TEST_F(PeopleStep, AnimationTimeIsPerFrameAtAnyFrameRate) {
     o->holdingID = 71;
     frame(2);
     EXPECT_DOUBLE_EQ(o->animationFrameCount, 1 + 1 / 1.5);
+}
+
+TEST_F(PeopleStep, AnimationSoundsGetWholeFramesEvenPastTheRangeOfInt) {
+    LiveObject *o = mPeople.getGameObject(1);
+    o->holdingID = 72;
+    o->lastSpeed = 3.75 * 2.5;
+    frame();
+    ASSERT_EQ(mHooks.soundFrames.size(), 2u);
+    EXPECT_EQ(mHooks.soundFrames[0], std::make_pair(0, 2));
+    EXPECT_EQ(mHooks.soundFrames[1], std::make_pair(0, 2));
+    // A speed far beyond any walk drives the counts past the range of int in one frame.
+    o->lastSpeed = 3.5e15;
+    frame();
+    ASSERT_EQ(mHooks.soundFrames.size(), 4u);
+    EXPECT_EQ(mHooks.soundFrames[2], std::make_pair(2, INT_MAX));
+    EXPECT_EQ(mHooks.soundFrames[3], std::make_pair(2, INT_MAX));
+    frame();
+    ASSERT_EQ(mHooks.soundFrames.size(), 6u);
+    EXPECT_EQ(mHooks.soundFrames[4], std::make_pair(INT_MAX, INT_MAX));
 }
 
 TEST_F(PeopleStep, FadesEndAndReleaseQueuedAnimations) {

@@ -1,0 +1,13 @@
+// The messages of speech, texts at places and emotions, on the live-world page's units (see
+// messageGroupFuzz.h).
+#include "fuzz/messageGroupFuzz.h"
+
+namespace {
+
+const messageType kTypes[] = { PLAYER_SAYS, LOCATION_SAYS, PLAYER_EMOT };
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *inData, size_t inSize) {
+    return messageGroupFuzz::run(inData, inSize, kTypes, sizeof(kTypes) / sizeof(kTypes[0]));
+}
