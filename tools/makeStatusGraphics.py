@@ -8,12 +8,17 @@ bars (6 each) and home arrows (8), each also in an erased (faint) form.
 
 White sprites (cell border and fill, chalk blot, path mark) are grey levels on black: the red
 channel is their opacity. The hint arrow is drawn on a black ground that the page keys out.
+The page multiplies the food boxes, temperature arrows and hunger bars and dashes onto what lies
+beneath, which takes no notice of opacity: they are white where clear, and their erased forms
+are a light ink. The ground overlays are multiplied in and added over the ground, so they are a
+light, soft noise, large enough that their nine blocks of four cover the whole view.
 Deterministic: running it again gives the same bytes.
 
     /usr/bin/python3 tools/makeStatusGraphics.py [output folder, default data/graphics]
 """
 
 import os
+import random
 import sys
 
 from PIL import Image, ImageDraw
@@ -24,6 +29,11 @@ from contentImages import write_tga  # noqa: E402
 PAPER = (236, 228, 204, 255)
 INK = (40, 36, 30, 255)
 FAINT = (40, 36, 30, 70)
+CLEAR = (0, 0, 0, 0)
+# Multiplied sprites: white where clear, the erased ink as it looks at the faint ink's opacity.
+CLEAR_WHITE = (255, 255, 255, 0)
+LIGHT_INK = tuple(round(c * 70 / 255 + 255 * (1 - 70 / 255)) for c in INK[:3]) + (255,)
+MULTIPLIED = {"hungerBoxes", "hungerBoxFills", "tempArrows", "hungerDashes", "hungerBars"}
 
 # File, number of parts, size of one part.
 STRIPS = [
@@ -46,8 +56,8 @@ def paper(size, ruled=False):
     return im
 
 
-def strip_part(name, index, count, size, colour):
-    im = Image.new("RGBA", size, (0, 0, 0, 0))
+def strip_part(name, index, count, size, colour, background):
+    im = Image.new("RGBA", size, background)
     d = ImageDraw.Draw(im)
     w, h = size
     if name == "hungerBoxes":
@@ -75,12 +85,37 @@ def strip_part(name, index, count, size, colour):
     return im
 
 
-def strip(name, count, size, colour):
+def strip(name, count, size, colour, background):
     w, h = size
-    im = Image.new("RGBA", (w * count, h), (0, 0, 0, 0))
+    im = Image.new("RGBA", (w * count, h), background)
     for i in range(count):
-        im.paste(strip_part(name, i, count, size, colour), (i * w, 0))
+        im.paste(strip_part(name, i, count, size, colour, background), (i * w, 0))
     return im
+
+
+def ground_overlays(seed, size=(1024, 512), cell=32):
+    """Periodic value noise in light greys, a quarter opaque, cut into the four quarters the page
+    lays out as one block (upper left, upper right, lower left, lower right), so that the blocks
+    meet without a seam. Multiplied in (plus the page's 0.15) it darkens the ground a little;
+    added at a quarter it lightens it a little."""
+    rng = random.Random(seed)
+    cols, rows = size[0] // cell, size[1] // cell
+    lattice = [[rng.random() for _ in range(cols)] for _ in range(rows)]
+    im = Image.new("RGBA", size)
+    px = im.load()
+    for y in range(size[1]):
+        for x in range(size[0]):
+            gx, gy = x / cell, y / cell
+            x0, y0 = int(gx) % cols, int(gy) % rows
+            x1, y1 = (x0 + 1) % cols, (y0 + 1) % rows
+            fx, fy = gx - int(gx), gy - int(gy)
+            fx, fy = fx * fx * (3 - 2 * fx), fy * fy * (3 - 2 * fy)
+            top = lattice[y0][x0] * (1 - fx) + lattice[y0][x1] * fx
+            bottom = lattice[y1][x0] * (1 - fx) + lattice[y1][x1] * fx
+            v = round(170 + 50 * (top * (1 - fy) + bottom * fy))
+            px[x, y] = (v, v, v, 64)
+    w, h = size[0] // 2, size[1] // 2
+    return [im.crop((x, y, x + w, y + h)) for y in (0, h) for x in (0, w)]
 
 
 def grey(size, draw):
@@ -116,15 +151,17 @@ def main():
     for i in range(4):
         pictures["yumSlip%d.tga" % (i + 1)] = paper((64, 32))
         pictures["hintSheet%d.tga" % (i + 1)] = paper((128, 64), ruled=True)
-        overlay = Image.new("RGBA", (64, 64), (0, 0, 0, 0))
-        ImageDraw.Draw(overlay).ellipse([8 + i * 4, 8, 40 + i * 4, 40], fill=(60, 90, 40, 90))
+    for i, overlay in enumerate(ground_overlays(200)):
         pictures["ground_t%d.tga" % i] = overlay
     for name, count, size in STRIPS:
-        pictures[name + ".tga"] = strip(name, count, size, INK)
+        multiplied = name in MULTIPLIED
+        background = CLEAR_WHITE if multiplied else CLEAR
+        pictures[name + ".tga"] = strip(name, count, size, INK, background)
         erased = name.replace("Boxes", "BoxesErased").replace("Fills", "FillsErased")
         if erased == name:
             erased = name + "Erased"
-        pictures[erased + ".tga"] = strip(name, count, size, FAINT)
+        pictures[erased + ".tga"] = strip(name, count, size, LIGHT_INK if multiplied else FAINT,
+                                          background)
     for name, im in sorted(pictures.items()):
         write_tga(os.path.join(out, name), im)
 

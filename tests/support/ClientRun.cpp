@@ -35,6 +35,13 @@ FakeKeyFn sFakeKey = nullptr;
 FakeButtonFn sFakeButton = nullptr;
 FakeMotionFn sFakeMotion = nullptr;
 
+// Windows come and go while the harness looks for the client's (a window found by the tree
+// query may be gone when its name is fetched): an error from the X server is no reason to end
+// the test.
+int ignoreXError(Display *, XErrorEvent *) {
+    return 0;
+}
+
 void sleepMs(int inMs) {
     std::this_thread::sleep_for(std::chrono::milliseconds(inMs));
 }
@@ -225,6 +232,9 @@ bool ClientRun::startDisplay() {
         mError = "the display " + mDisplayName + " does not open";
         return false;
     }
+    XSetErrorHandler(ignoreXError);
+    // A key held by the test (the space that keeps the camera still) must not repeat.
+    XAutoRepeatOff((Display *)mDisplay);
     return true;
 }
 
@@ -351,6 +361,18 @@ void ClientRun::tapKeySym(unsigned long inKeySym, bool inShift) {
     sync(300);
 }
 
+void ClientRun::pressKeySym(unsigned long inKeySym) {
+    Display *d = (Display *)mDisplay;
+    sFakeKey(d, XKeysymToKeycode(d, inKeySym), True, 0);
+    sync(150);
+}
+
+void ClientRun::releaseKeySym(unsigned long inKeySym) {
+    Display *d = (Display *)mDisplay;
+    sFakeKey(d, XKeysymToKeycode(d, inKeySym), False, 0);
+    sync(150);
+}
+
 void ClientRun::typeText(const std::string &inText) {
     for (char c : inText) {
         bool upper = c >= 'A' && c <= 'Z';
@@ -377,6 +399,37 @@ Image *ClientRun::takeScreenshot(int inSeconds) {
     std::string path = newestShot(folder);
     File file(nullptr, path.c_str());
     return readTGAFile(&file);
+}
+
+std::string ClientRun::recordingPath() const {
+    std::string newest;
+    std::error_code ec;
+    for (const auto &entry : fs::directory_iterator(mGame + "/recordedGames", ec)) {
+        if (entry.path().filename().string().rfind("recordedGame", 0) == 0 &&
+            entry.path().string() > newest) {
+            newest = entry.path().string();
+        }
+    }
+    return newest;
+}
+
+bool ClientRun::preparePlayback(const std::string &inShotFolder) {
+    std::string recording = recordingPath();
+    if (recording.empty()) {
+        mError = "the client wrote no recording";
+        return false;
+    }
+    std::error_code ec;
+    fs::create_directories(mGame + "/playbackGame", ec);
+    fs::rename(recording, mGame + "/playbackGame/" + fs::path(recording).filename().string(), ec);
+    if (!ec) {
+        fs::rename(mGame + "/screenShots", mGame + "/" + inShotFolder, ec);
+    }
+    if (ec) {
+        mError = "moving the recording or the screenshots failed: " + ec.message();
+        return false;
+    }
+    return true;
 }
 
 bool screenshotPixel(Image *inShot, int inX, int inY, double *outR, double *outG, double *outB) {

@@ -91,10 +91,21 @@ class ClientRun {
         void moveToWorld(double inX, double inY);
         void typeText(const std::string &inText);
         void tapKeySym(unsigned long inKeySym, bool inShift = false);
+        // A key held down until released (the space key that keeps the camera still).
+        void pressKeySym(unsigned long inKeySym);
+        void releaseKeySym(unsigned long inKeySym);
 
         // Presses "=" and reads the program's new screenshot (NULL when none came in time);
         // the caller deletes it.
         Image *takeScreenshot(int inSeconds);
+
+        // For a run that plays the last one back: the newest recording moves into
+        // "playbackGame" and the screenshots so far into inShotFolder (a folder of the game
+        // folder), so that the playback's shots are numbered from 1 again. False (see error())
+        // when there is no recording.
+        bool preparePlayback(const std::string &inShotFolder);
+        // The recording the client wrote ("" when none).
+        std::string recordingPath() const;
 
     private:
         int windowX(double inX) const;

@@ -18,6 +18,13 @@ WorldServerScript &WorldServerScript::expectMessage(int inTimeoutMs) {
     return *this;
 }
 
+WorldServerScript &WorldServerScript::awaitMessage(const std::string &inPrefix, int inTimeoutMs,
+                                                  size_t inOccurrence) {
+    // Every message but the first follows the "#" of the one before.
+    mScript.readUntil("#" + inPrefix, inTimeoutMs, inOccurrence);
+    return *this;
+}
+
 WorldServerScript &WorldServerScript::send(const std::string &inMessage) {
     return sendRaw(inMessage + "#");
 }

@@ -23,6 +23,10 @@ class WorldServerScript {
                                  int inCurrentPlayers = 3, int inMaxPlayers = 100);
         // Waits until the client sent one more message (a "#") and records it.
         WorldServerScript &expectMessage(int inTimeoutMs = 5000);
+        // Waits until the client sent the inOccurrence-th message (after its first) that
+        // begins with inPrefix; a client that closes ends the wait at once.
+        WorldServerScript &awaitMessage(const std::string &inPrefix, int inTimeoutMs = 60000,
+                                        size_t inOccurrence = 1);
         // A text message; the "#" is added.
         WorldServerScript &send(const std::string &inMessage);
         // The messages, then "FM".

@@ -92,13 +92,11 @@ int startWebRequest(const char *inMethod, const char *inURL, const char *inBody)
 int stepWebRequest(int inHandle) {
     if (isPlayingBack()) {
         int type = screen->getWebEventType(inHandle);
-        // A body means the request was done; the recorded "done" itself came one step before
-        // the body was read, so it still counts as not finished.
+        // The step gives what it gave live, so the game takes the body in the same frame as
+        // it did then (a request that finished a frame late would shift every later frame of
+        // the page it leads to). A body still queued means the request was done.
         if (type == 2) {
             return 1;
-        }
-        if (type == 1) {
-            return 0;
         }
         return type;
     }

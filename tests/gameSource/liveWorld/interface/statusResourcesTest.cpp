@@ -4,7 +4,14 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <memory>
+#include <string>
 #include <vector>
+
+#include "brassLoom/graphics/RawRGBAImage.h"
+#include "brassLoom/graphics/tgaFiles.h"
+#include "brassLoom/io/file/File.h"
 
 #include "tests/support/GLTestWindow.h"
 #include "tests/support/TempDir.h"
@@ -79,4 +86,59 @@ TEST_F(StatusResourcesTest, TheProjectsOwnCuesLoad) {
     EXPECT_NE(r.mHungerSound, nullptr);
     EXPECT_NE(r.mTutorialSound, nullptr);
     EXPECT_NE(r.mCurseSound, nullptr);
+}
+
+namespace {
+
+RawRGBAImage *shippedGraphic(const std::string &inName) {
+    std::string path = sourcePath("data/graphics/" + inName);
+    File file(NULL, path.c_str());
+    return readTGAFileRaw(&file);
+}
+
+}  // namespace
+
+// The panel multiplies these onto what lies beneath, and multiplying takes no notice of
+// opacity: a clear pixel that is not white darkens the world under it (every food box would
+// show as a filled black square).
+TEST(ShippedStatusGraphics, MultipliedStripsAreWhiteWhereClear) {
+    for (const char *name :
+         {"hungerBoxes.tga", "hungerBoxFills.tga", "hungerBoxesErased.tga",
+          "hungerBoxFillsErased.tga", "tempArrows.tga", "tempArrowsErased.tga",
+          "hungerBars.tga", "hungerBarsErased.tga", "hungerDashes.tga",
+          "hungerDashesErased.tga"}) {
+        std::unique_ptr<RawRGBAImage> image(shippedGraphic(name));
+        ASSERT_NE(image, nullptr) << name;
+        ASSERT_EQ(image->mNumChannels, 4u) << name;
+        int darkClear = 0;
+        int inked = 0;
+        for (uint32_t i = 0; i < image->mWidth * image->mHeight; i++) {
+            const unsigned char *p = image->mRGBABytes + 4 * i;
+            darkClear += p[3] == 0 && (p[0] < 255 || p[1] < 255 || p[2] < 255);
+            inked += p[0] < 240;
+        }
+        EXPECT_EQ(darkClear, 0) << name;
+        EXPECT_GT(inked, 0) << name;
+    }
+}
+
+// The overlays are multiplied in with 0.15 added to every channel and then added at a quarter:
+// light enough to leave the ground its light, and large enough that the nine blocks of two by
+// two tiles around the view centre cover a 1280 x 720 view.
+TEST(ShippedStatusGraphics, GroundOverlaysAreLightAndCoverTheView) {
+    for (int t = 0; t < 4; t++) {
+        std::string name = "ground_t" + std::to_string(t) + ".tga";
+        std::unique_ptr<RawRGBAImage> image(shippedGraphic(name));
+        ASSERT_NE(image, nullptr) << name;
+        EXPECT_GE(6 * image->mWidth, 1280u + 2 * image->mWidth) << name;
+        EXPECT_GE(6 * image->mHeight, 720u + 2 * image->mHeight) << name;
+        double darkest = 1;
+        for (uint32_t i = 0; i < image->mWidth * image->mHeight; i++) {
+            const unsigned char *p = image->mRGBABytes + image->mNumChannels * i;
+            for (int c = 0; c < 3; c++) {
+                darkest = std::min(darkest, p[c] / 255.0);
+            }
+        }
+        EXPECT_GT(darkest + 0.15, 0.75) << name;
+    }
 }

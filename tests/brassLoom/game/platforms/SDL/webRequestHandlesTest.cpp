@@ -75,7 +75,6 @@ TEST_F(WebRequestHandles, RecordedRequestsPlayBackWithoutTheNetwork) {
         openWindow(true);
         runUntilDone(&live, 3000, true);
         ASSERT_TRUE(live.allDone());
-        // The game runs on; each played request finishes a frame later than it did live.
         runFrames(5);
         EXPECT_EQ(live.handles, (std::vector<int>{0, 1, 2}));
         EXPECT_EQ(live.results, (std::vector<std::string>{"a b\nc", "failed", "a b\nc"}));
@@ -123,13 +122,29 @@ TEST_F(WebRequestHandles, ProgressQueryTakesOnlyProgressEvents) {
     EXPECT_EQ(stepWebRequest(0), 0);
     runFrames(1);
     EXPECT_EQ(getWebProgressSize(0), 1500);
-    // A recorded "done" is not finished yet; the body of the next frame finishes it.
-    EXPECT_EQ(stepWebRequest(0), 0);
+    EXPECT_EQ(stepWebRequest(0), 1);
     runFrames(1);
+    // The body was taken a frame after the "done": until then the step stays done.
     EXPECT_EQ(getWebProgressSize(0), 0);
     EXPECT_EQ(stepWebRequest(0), 1);
     EXPECT_EQ(stepWebRequest(0), 1);
     EXPECT_EQ(take(getWebResult(0)), "ok");
+    EXPECT_EQ(stepWebRequest(0), 0);
+}
+
+// A game that takes the body as soon as the step says done does so in the same frame in the
+// playback as it did live; a frame late, everything the answer leads to would run a frame
+// behind the recorded input.
+TEST_F(WebRequestHandles, PlayedRequestFinishesInItsRecordedFrame) {
+    openPlayback("1 wb 0 0\n"
+                 "2 wb 0 1 wb 0 2 2 ok\n"
+                 "0  \n");
+    runFrames(1);
+    EXPECT_EQ(stepWebRequest(0), 0);
+    runFrames(1);
+    ASSERT_EQ(stepWebRequest(0), 1);
+    EXPECT_EQ(take(getWebResult(0)), "ok");
+    runFrames(1);
     EXPECT_EQ(stepWebRequest(0), 0);
 }
 
