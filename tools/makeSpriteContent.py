@@ -86,9 +86,10 @@ def mouth():
 
 
 def shadow():
-    im = canvas(96, 32)
+    # Drawn multiplied into the ground, which ignores alpha: white where clear.
+    im = Image.new("RGBA", (96, 32), (255, 255, 255, 0))
     d = ImageDraw.Draw(im)
-    d.ellipse((0, 0, 95, 31), fill=(90, 90, 90, 160))
+    d.ellipse((0, 0, 95, 31), fill=(160, 160, 160, 160))
     return im
 
 
