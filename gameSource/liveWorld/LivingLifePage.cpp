@@ -200,7 +200,11 @@ LivingLifePage::LivingLifePage(WorldSocket *inSocket, LiveWorldSound *inSound, i
     mContext.noticeHooks.displayGlobalMessage = [this](const char *inMessage) {
         mSheets.displayGlobalMessage(inMessage, game_getCurrentTime());
     };
-    mContext.noticeHooks.setViewCenter = [](double inX, double inY) {
+    // The camera goes on from the centre the server set.
+    mContext.noticeHooks.setViewCenter = [this](double inX, double inY) {
+        mCamera.lastScreenViewCenter = {inX, inY};
+        lastScreenViewCenter = mCamera.lastScreenViewCenter;
+        getGameState()->lastViewCenter = mCamera.lastScreenViewCenter;
         setViewCenterPosition((float)inX, (float)inY);
     };
     mContext.noticeHooks.highlightCell = [this](GridPos inCell) {
@@ -231,6 +235,9 @@ LivingLifePage::LivingLifePage(WorldSocket *inSocket, LiveWorldSound *inSound, i
                          &mSwitches, &mInterface, &mCamera};
     mInput.reset(new PageInput(input));
     mInput->keyboard().setNotePaper(mPageInterface.getNotePaper());
+    mInput->keyboard().setViewMode(&mViewMode);
+    mCamera.viewMode = &mViewMode;
+    mNotices.viewMode = &mViewMode;
     // "S" captures the next speech drawn, where "allowSavingSpeech" allows it.
     SpeechCapture *capture = mDrawCalls->getSpeechCapture();
     capture->savingSpeechEnabled = SettingsManager::getIntSetting("allowSavingSpeech", 0) == 1;
@@ -299,6 +306,7 @@ void LivingLifePage::resetMessageUnits() {
     mLeadership.ownerRequestPos.deleteAll();
     mSpeech.locationSpeech.clear();
     mNotices = WorldNotices();
+    mNotices.viewMode = &mViewMode;
     mPlayerState = PlayerState();
 }
 
@@ -441,7 +449,7 @@ void LivingLifePage::stepFrame() {
         }
         PeopleStepFrame frame;
         frame.frameRateFactor = frameRateFactor;
-        frame.vogModeConfirmed = false;
+        frame.vogModeConfirmed = mViewMode.vogMode && mViewMode.vogModeActuallyOn;
         frame.deferredActionWaiting = mAction.nextActionMessageToSend != NULL;
         stepPeople(&mPeople, mFrameHooks.get(), frame);
         stepLocationSpeech(&mSpeech.locationSpeech, frameRateFactor);
@@ -545,7 +553,7 @@ void LivingLifePage::draw(doublePair inViewCenter, double inViewSize) {
         mPageInterface.draw(frame);
     }
     // In view mode the picker and the say field show over the world once more.
-    if (mInput->keyboard().vogMode) {
+    if (mViewMode.vogMode) {
         PageComponent::base_draw(inViewCenter, inViewSize);
     }
     mPageInterface.endFrame();

@@ -7,6 +7,7 @@
 #include "gameSource/liveWorld/frame/camera.h"
 #include "gameSource/liveWorld/frame/deferredAction.h"
 #include "gameSource/liveWorld/frame/objectSet.h"
+#include "gameSource/liveWorld/frame/viewMode.h"
 #include "gameSource/liveWorld/interface/sheetLayout.h"
 #include "gameSource/liveWorld/draw/frameComposition.h"
 #include "gameSource/liveWorld/draw/speechLayer.h"
@@ -202,6 +203,8 @@ class LivingLifePage : public LiveWorldPage, private LiveWorldPageHooks {
         HintSheets mHintSheets;
         InterfaceState mInterface;
         StatusResources mResources;
+        // View mode, turned on by the keyboard, confirmed by the server, looked at by the camera.
+        ViewModeState mViewMode;
 
         // The pointer input, the keyboard, the say field and the object picker.
         std::unique_ptr<PageInput> mInput;

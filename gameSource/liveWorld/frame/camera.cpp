@@ -65,8 +65,8 @@ bool stepCamera(CameraState *ioCamera, GameObjects *inPeople, LiveObject *ioPlay
     }
 
     doublePair target;
-    if (ioCamera->vogMode) {
-        target = mult(ioCamera->vogPos, kCellPixels);
+    if (ioCamera->viewMode != NULL && ioCamera->viewMode->vogMode) {
+        target = mult(ioCamera->viewMode->vogPos, kCellPixels);
     }
     else {
         target = mult(followed->currentPos, kCellPixels);

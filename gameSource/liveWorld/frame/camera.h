@@ -2,6 +2,7 @@
 #define TANDREL_GAMESOURCE_LIVEWORLD_FRAME_CAMERA_H
 
 #include "brassLoom/math/doublePair.h"
+#include "gameSource/liveWorld/frame/viewMode.h"
 #include "gameSource/liveWorld/people/gameObjects.h"
 
 // The chat field's length limit and the camera that follows the player, two stages of the
@@ -21,8 +22,8 @@ struct CameraState {
     // False while the player holds the space key: the view stays.
     bool shouldMoveCamera = true;
     // View mode of a privileged client and its camera position in cells.
-    bool vogMode = false;
-    doublePair vogPos = {0, 0};
+    // Looked at instead of the player while on; NULL for none.
+    const ViewModeState *viewMode = NULL;
 };
 
 // One frame of the camera. Follows ioPlayer, or the adult carrying it (ioPlayer's

@@ -147,14 +147,14 @@ void LiveKeyboard::keyDown(unsigned char inKey, const KeyModifiers &inMods) {
             }
             break;
         case 'I':
-            if (vogMode && !typing()) {
+            if (mView->vogMode && !typing()) {
                 vogPickerOn = !vogPickerOn;
                 mLink.showPicker(vogPickerOn, pickerPos());
             }
             break;
         case 'M':
         case 'N':
-            if (vogMode && !typing()) {
+            if (mView->vogMode && !typing()) {
                 mLink.send(inKey == 'M' ? "VOGN 0 0#" : "VOGP 0 0#");
             }
             break;
@@ -219,7 +219,7 @@ void LiveKeyboard::openChat(const char *inText) {
 
 void LiveKeyboard::pressEnter() {
     if (mSayField == NULL) {
-        if (vogMode) {
+        if (mView->vogMode) {
             TextField::unfocusAll();
         }
     } else if (!TextField::isAnyFocused()) {
@@ -229,7 +229,7 @@ void LiveKeyboard::pressEnter() {
         processChatLine(text);
         delete[] text;
         mSayField->unfocus();
-    } else if (vogMode) {
+    } else if (mView->vogMode) {
         TextField::unfocusAll();
     }
 }
@@ -256,7 +256,7 @@ void LiveKeyboard::processChatLine(const char *inLine) {
         if (stringStartsWith(line, translate("orderCommand"))) {
             labelPeople("followerLabel", [](LiveObject *inP) { return inP->followingUs; });
         }
-        sendFormatted(vogMode ? "VOGT" : "SAY", line);
+        sendFormatted(mView->vogMode ? "VOGT" : "SAY", line);
     }
     rememberLine(line);
     delete[] line;
@@ -377,7 +377,7 @@ void LiveKeyboard::specialKeyDown(int inCode, const KeyModifiers &inMods) {
     if (showBugMessage || !mLink.hasServerSocket()) {
         return;
     }
-    if (vogMode && !TextField::isAnyFocused()) {
+    if (mView->vogMode && !TextField::isAnyFocused()) {
         int jump = 1;
         if (inMods.command) {
             jump *= 2;
@@ -396,8 +396,8 @@ void LiveKeyboard::specialKeyDown(int inCode, const KeyModifiers &inMods) {
             dx = -jump;
         }
         if (dx != 0 || dy != 0) {
-            char *message = autoSprintf("VOGM %d %d#", wholeCell(vogPos.x, false) + dx,
-                                        wholeCell(vogPos.y, false) + dy);
+            char *message = autoSprintf("VOGM %d %d#", wholeCell(mView->vogPos.x, false) + dx,
+                                        wholeCell(mView->vogPos.y, false) + dy);
             mLink.send(message);
             delete[] message;
         }
@@ -466,9 +466,9 @@ void LiveKeyboard::eraseNote() {
 }
 
 void LiveKeyboard::toggleViewMode() {
-    if (vogMode) {
+    if (mView->vogMode) {
         mLink.send("VOGX 0 0#");
-        vogMode = false;
+        mView->vogMode = false;
         if (vogPickerOn) {
             mLink.showPicker(false, pickerPos());
         }
@@ -476,28 +476,28 @@ void LiveKeyboard::toggleViewMode() {
         return;
     }
     mLink.send("VOGS 0 0#");
-    vogMode = true;
-    vogModeActuallyOn = false;
+    mView->vogMode = true;
+    mView->vogModeActuallyOn = false;
     LiveObject *ours = mPeople->getOurLiveObject();
     if (ours != NULL) {
-        vogPos = ours->currentPos;
+        mView->vogPos = ours->currentPos;
     }
     vogPickerOn = false;
-    mLink.centreView(mult(vogPos, 128));
+    mLink.centreView(mult(mView->vogPos, 128));
 }
 
 doublePair LiveKeyboard::pickerPos() const {
-    return add(mult(vogPos, 128), doublePair{510, 90});
+    return add(mult(mView->vogPos, 128), doublePair{510, 90});
 }
 
 void LiveKeyboard::pickerActed() {
-    if (!vogMode) {
+    if (!mView->vogMode) {
         return;
     }
     int id = mLink.getPickedObject();
     if (id != -1) {
-        char *message = autoSprintf("VOGI %d %d %d#", wholeCell(vogPos.x, true),
-                                    wholeCell(vogPos.y, true), id);
+        char *message = autoSprintf("VOGI %d %d %d#", wholeCell(mView->vogPos.x, true),
+                                    wholeCell(mView->vogPos.y, true), id);
         mLink.send(message);
         delete[] message;
     }

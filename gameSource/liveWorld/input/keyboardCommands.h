@@ -6,6 +6,7 @@
 
 #include "brassLoom/math/doublePair.h"
 #include "brassLoom/util/SimpleVector.h"
+#include "gameSource/liveWorld/frame/viewMode.h"
 #include "gameSource/liveWorld/input/liveSwitches.h"
 #include "gameSource/liveWorld/input/liveTriggers.h"
 #include "gameSource/liveWorld/link/worldConnection.h"
@@ -107,9 +108,9 @@ class LiveKeyboard {
         int showBugMessage = 0;
         // False while the space bar is held.
         bool shouldMoveCamera = true;
-        bool vogMode = false;
-        bool vogModeActuallyOn = false;
-        doublePair vogPos = {0, 0};
+        // The page's view mode (by default one of the keyboard's own).
+        ViewModeState *viewMode() { return mView; }
+        void setViewMode(ViewModeState *inViewMode) { mView = inViewMode; }
         bool vogPickerOn = false;
         // The setting "vogModeOn".
         bool vogAllowed = false;
@@ -144,6 +145,8 @@ class LiveKeyboard {
         NotePaper *mNotePaper = NULL;
         KeyboardLink mLink;
         SimpleVector<char *> mSentChatPhrases;
+        ViewModeState mOwnView;
+        ViewModeState *mView = &mOwnView;
 };
 
 #endif

@@ -245,7 +245,7 @@ void PageInput::step(LiveObject *inPlayer) {
         return;
     }
     int sayCap = getSayLimit(computeCurrentAge(inPlayer));
-    if (mKeyboard->vogMode) {
+    if (mKeyboard->viewMode()->vogMode) {
         sayCap = viewModeSayCap;
     }
     char *text = mSayField->getText();

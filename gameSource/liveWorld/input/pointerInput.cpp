@@ -436,7 +436,7 @@ bool PointerInput::useOnOtherPerson(ClickTarget *ioT, LiveObject *inPlayer) {
 
 void PointerInput::pointerDown(float inX, float inY) {
     storeMouse(inX, inY);
-    if (*mU.showBugMessage || !mU.hooks->hasServerSocket() || mU.keys->vogMode) {
+    if (*mU.showBugMessage || !mU.hooks->hasServerSocket() || mU.keys->viewMode()->vogMode) {
         return;
     }
     ClickTarget t;

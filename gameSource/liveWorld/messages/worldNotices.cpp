@@ -310,8 +310,10 @@ void WorldNotices::handleViewUpdate(const char *inMessage, const MapWindow &inMa
         printf("VU message refused\n");
         return;
     }
-    vogModeActuallyOn = true;
-    vogPos = {(double)x, (double)y};
+    if (viewMode != NULL) {
+        viewMode->vogModeActuallyOn = true;
+        viewMode->vogPos = {(double)x, (double)y};
+    }
     double worldX = x * 128.0, worldY = y * 128.0;
     if (inHooks.moveObjectPicker) {
         inHooks.moveObjectPicker(worldX + 510, worldY + 90);

@@ -8,6 +8,7 @@
 #include "brassLoom/math/GridPos.h"
 #include "brassLoom/math/doublePair.h"
 #include "brassLoom/util/SimpleVector.h"
+#include "gameSource/liveWorld/frame/viewMode.h"
 #include "gameSource/liveWorld/map/mapWindow.h"
 #include "gameSource/liveWorld/messages/homeMarkers.h"
 #include "gameSource/liveWorld/messages/receiveOffset.h"
@@ -81,8 +82,8 @@ class WorldNotices {
         int totalToolSlots = 0;
         bool apocalypseInProgress = false;
         double apocalypseDisplayProgress = 0;
-        bool vogModeActuallyOn = false;
-        doublePair vogPos = {0, 0};
+        // The view mode "VU" confirms; NULL: the message moves only the view.
+        ViewModeState *viewMode = NULL;
         doublePair lastScreenViewCenter = {0, 0};
         std::unique_ptr<char[]> photoSig;
         int lastPongReceived = 0;

@@ -156,8 +156,10 @@ TEST_F(Camera, FollowsTheCarrierUntilItLeaves) {
 }
 
 TEST_F(Camera, ViewModeFollowsItsOwnPosition) {
-    mCamera.vogMode = true;
-    mCamera.vogPos = {0, -10};
+    ViewModeState view;
+    view.vogMode = true;
+    view.vogPos = {0, -10};
+    mCamera.viewMode = &view;
     mCamera.screenCenterPlayerOffsetY = 100;
     player()->currentPos = {50, 50};
     player()->currentSpeed = 0.2;

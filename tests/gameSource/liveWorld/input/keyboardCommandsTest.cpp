@@ -359,7 +359,7 @@ TEST_F(Keyboard, ViewModeMovesTheCameraByCells) {
     mKeys->vogAllowed = true;
     mPeople.getOurLiveObject()->currentPos = {3.7, -2.2};
     key('V');
-    EXPECT_TRUE(mKeys->vogMode);
+    EXPECT_TRUE(mKeys->viewMode()->vogMode);
     arrow(arrowRight, true, true);
     arrow(arrowUp);
     say("look");
@@ -369,7 +369,7 @@ TEST_F(Keyboard, ViewModeMovesTheCameraByCells) {
     EXPECT_EQ(mSent, (std::vector<std::string>{"VOGS 0 0#", "VOGM 13 -2#", "VOGM 3 -1#",
                                                "VOGT 0 0 look#", "VOGI 4 -2 55#", "VOGN 0 0#",
                                                "VOGX 0 0#"}));
-    EXPECT_FALSE(mKeys->vogMode);
+    EXPECT_FALSE(mKeys->viewMode()->vogMode);
 }
 
 TEST_F(Keyboard, RecallingALineErasesTheWrittenNote) {

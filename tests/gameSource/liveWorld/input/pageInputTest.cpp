@@ -253,3 +253,21 @@ TEST_F(PageInputTest, WithoutFontsThereIsNoSayFieldAndTheOtherKeysStillAct) {
     click(5 * 128, 3 * 128);
     EXPECT_EQ(mPipe.sent.rfind("MOVE 3 3 @", 0), 0u) << mPipe.sent;
 }
+
+// View mode is one state on the page: the keyboard turns it on, the server's "VU" tells the
+// cell, the arrows ask for the cell next to that one, and the camera stays where the server
+// put the view instead of going back to the player.
+TEST_F(PageInputTest, ViewModeMovesFromTheCellTheServerConfirmed) {
+    ASSERT_TRUE(mDir.write("settings/vogModeOn.ini", "1"));
+    makePage(true);
+    arrive();
+    type("V");
+    EXPECT_EQ(mPipe.sent, "VOGS 0 0#");
+    mPipe.sent.clear();
+    mPipe.toClient("VU\n110 190#FM#");
+    frames(30);
+    EXPECT_DOUBLE_EQ(mPage->lastScreenViewCenter.x, 110 * 128);
+    EXPECT_DOUBLE_EQ(mPage->lastScreenViewCenter.y, 190 * 128);
+    mPage->base_specialKeyDown(arrowUp);
+    EXPECT_EQ(mPipe.sent, "VOGM 110 191#");
+}

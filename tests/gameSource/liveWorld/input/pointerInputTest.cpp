@@ -207,7 +207,8 @@ TEST_F(Click, GuardsSendNothingButStoreTheMouse) {
     } guards[] = {
         {"action pending", [&] { mAction.playerActionPending = true; },
          [&] { mAction.playerActionPending = false; }},
-        {"view mode", [&] { mKeys->vogMode = true; }, [&] { mKeys->vogMode = false; }},
+        {"view mode", [&] { mKeys->viewMode()->vogMode = true; },
+         [&] { mKeys->viewMode()->vogMode = false; }},
         {"bug notice", [&] { mShowBug = 1; }, [&] { mShowBug = 0; }},
         {"first map", [&] { mState.mFirstServerMessagesReceived = 1; },
          [&] { mState.mFirstServerMessagesReceived = 3; }},

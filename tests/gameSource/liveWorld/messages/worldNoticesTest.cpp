@@ -161,8 +161,12 @@ TEST_F(Notices, ViewCameraPhotoAndPong) {
     mHooks.setViewCenter = [&](double inX, double inY) { centre = {inX, inY}; };
     GridPos highlighted = {0, 0};
     mHooks.highlightCell = [&](GridPos inCell) { highlighted = inCell; };
+    ViewModeState view;
+    mNotices.viewMode = &view;
     mNotices.handleViewUpdate("VU\n110 190", map, mHooks);
-    EXPECT_TRUE(mNotices.vogModeActuallyOn);
+    EXPECT_TRUE(view.vogModeActuallyOn);
+    EXPECT_EQ(view.vogPos.x, 110);
+    EXPECT_EQ(view.vogPos.y, 190);
     EXPECT_EQ(picker, (std::vector<double>{110 * 128 + 510, 190 * 128 + 90}));
     EXPECT_EQ(centre, (std::vector<double>{110 * 128, 190 * 128}));
     EXPECT_EQ(highlighted.x, 42);
