@@ -104,6 +104,20 @@ char *PageState::getDeathReason() {
     return stringDuplicate(mDeathReason.get());
 }
 
+namespace {
+
+// The whole years of an age the server gave: NaN counts as 0 and ages stop at 10^6, so the
+// conversion always fits.
+int wholeYears(double inAge) {
+    const double maxAge = 1000000;
+    if (!(inAge > 0)) {
+        return 0;
+    }
+    return (int)floor(inAge < maxAge ? inAge : maxAge);
+}
+
+}  // namespace
+
 void PageState::setDeathReasonWords(const char *inReason) {
     mDeathReason.reset(stringDuplicate(inReason));
 }
@@ -116,7 +130,7 @@ const char *PageState::handleOurDeath(char inDisconnect, GameObjects *inPeople) 
     int age = 0;
     LiveObject *ours = inPeople->getOurLiveObject();
     if (ours != NULL) {
-        age = (int)floor(computeCurrentAge(ours));
+        age = wholeYears(computeCurrentAge(ours));
     }
     char *agePhrase;
     if (age == 1) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <math.h>
 #include <string.h>
 
 #include <string>
@@ -155,6 +156,9 @@ TEST_F(LiveWorldPageState, DeathPhraseTakesTheWholeYears) {
         {"under one", 0.9, true, false, "Died at 0 years old####Starved", "died"},
         {"just two", 2.0, true, true, "Died at 2 years old####Starved", "disconnect"},
         {"no person", 40, false, true, "Died at 0 years old####Starved", "disconnect"},
+        // Ages come from the server: beyond any life, or not a number, they still read.
+        {"beyond int", 3.3e12, true, false, "Died at 1000000 years old####Starved", "died"},
+        {"not a number", NAN, true, false, "Died at 0 years old####Starved", "died"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
