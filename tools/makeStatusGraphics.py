@@ -12,6 +12,12 @@ The page multiplies the food boxes, temperature arrows and hunger bars and dashe
 beneath, which takes no notice of opacity: they are white where clear, and their erased forms
 are a light ink. The ground overlays are multiplied in and added over the ground, so they are a
 light, soft noise, large enough that their nine blocks of four cover the whole view.
+The panel, sheets and slips are sized for what the page writes on them; their canvases stay
+powers of two (the sprite loader uploads a picture as it is), the paper where the writing lands
+and clear around it. The panel's paper is the lower half of the band along the bottom of the
+view, so that the slips rising behind it show above it. The hint sheets carry hints, tutorial
+texts (turned half a turn) and cravings (mirrored), each written near the same corner of the
+picture, with the far edge of the paper beyond the edge of the view.
 Deterministic: running it again gives the same bytes.
 
     /usr/bin/python3 tools/makeStatusGraphics.py [output folder, default data/graphics]
@@ -46,13 +52,38 @@ STRIPS = [
 ]
 
 
-def paper(size, ruled=False):
+def paper(size):
     im = Image.new("RGBA", size, PAPER)
+    ImageDraw.Draw(im).rectangle([0, 0, size[0] - 1, size[1] - 1], outline=INK)
+    return im
+
+
+def torn_paper(size, box, seed, rule_rows=None):
+    """Paper over box (left, bottom, right, top, offsets from the picture's centre, y up) on a
+    clear canvas of the given size. Edges inside the canvas are torn a little; rule_rows gives
+    the heights of faint ruled lines, (first, step)."""
+    w, h = size
+    left, bottom, right, top = (w // 2 + box[0], h // 2 - box[1] - 1, w // 2 + box[2] - 1,
+                                h // 2 - box[3])
+    rng = random.Random(seed)
+
+    def jitter(on_canvas_edge):
+        return 0 if on_canvas_edge else rng.randint(0, 2)
+
+    points = [(x, top + jitter(top <= 0)) for x in range(left, right, 8)]
+    points += [(right - jitter(right >= w - 1), y) for y in range(top, bottom, 8)]
+    points += [(x, bottom - jitter(bottom >= h - 1)) for x in range(right, left, -8)]
+    points += [(left + jitter(left <= 0), y) for y in range(bottom, top, -8)]
+    im = Image.new("RGBA", size, CLEAR)
     d = ImageDraw.Draw(im)
-    d.rectangle([0, 0, size[0] - 1, size[1] - 1], outline=INK)
-    if ruled:
-        for y in range(12, size[1] - 4, 10):
-            d.line([4, y, size[0] - 5, y], fill=(170, 180, 200, 255))
+    d.polygon(points, fill=PAPER, outline=INK)
+    if rule_rows is not None:
+        first, step = rule_rows
+        y = first
+        while h // 2 - y < bottom - 4:
+            if h // 2 - y > top + 6:
+                d.line([left + 6, h // 2 - y, right - 6, h // 2 - y], fill=(170, 180, 200, 255))
+            y -= step
     return im
 
 
@@ -128,9 +159,15 @@ def main():
     out = sys.argv[1] if len(sys.argv) > 1 else "data/graphics"
     os.makedirs(out, exist_ok=True)
     pictures = {
-        "guiPanel.tga": paper((256, 32)),
+        # The band along the bottom, 1280 across: paper below the panel's centre, where the food
+        # boxes, the temperature scale, the curse marks, the yum bonus, the tips and the last-ate
+        # line are written; clear above, where the slips and the note paper rise into view.
+        "guiPanel.tga": torn_paper((2048, 128), (-640, -64, 640, 0), 1),
         "guiBlood.tga": Image.new("RGBA", (64, 32), (150, 20, 20, 160)),
-        "notePaper.tga": paper((128, 64), ruled=True),
+        # Writing hangs 12 below its line: lines from (-160, 79) down, 345 wide, one every 20,
+        # ruled under; the key hint ends at (187, 101). The paper rises 20 for every line after
+        # the first, so it reaches far down.
+        "notePaper.tga": torn_paper((512, 256), (-184, -128, 212, 118), 2, (66, 20)),
         "floorSplit.tga": Image.new("RGBA", (8, 64), (0, 0, 0, 96)),
         "cellBorder.tga": grey((32, 32), lambda d, s: d.rectangle([0, 0, s[0] - 1, s[1] - 1],
                                                                   outline=255, width=2)),
@@ -138,8 +175,9 @@ def main():
                                                                 fill=255)),
         "chalkBlot.tga": grey((32, 32), lambda d, s: d.ellipse([4, 6, 27, 25], fill=220)),
         "pathMark.tga": grey((16, 16), lambda d, s: d.ellipse([5, 5, 10, 10], fill=255)),
-        "homeSlip.tga": paper((64, 64)),
-        "homeSlip2.tga": paper((64, 64)),
+        # The home arrow is drawn 35 above the slip's centre (32 high), the distance 12 below.
+        "homeSlip.tga": paper((64, 128)),
+        "homeSlip2.tga": paper((64, 128)),
         "fullSlip.tga": paper((64, 64)),
         "hungrySlip.tga": paper((64, 64)),
         "starvingSlip.tga": paper((64, 64)),
@@ -149,8 +187,15 @@ def main():
                                    (28, 12)], fill=(250, 220, 60, 255))
     pictures["hintArrow.tga"] = arrow
     for i in range(4):
-        pictures["yumSlip%d.tga" % (i + 1)] = paper((64, 32))
-        pictures["hintSheet%d.tga" % (i + 1)] = paper((128, 64), ruled=True)
+        # Its word is written 11 above its centre, high enough to clear the panel.
+        pictures["yumSlip%d.tga" % (i + 1)] = paper((64, 64))
+        # Hint lines from (-280, 30) down, one every 21 and ruled under (a sign 5 left of the
+        # second and third), the page count and key hints to their right; the sheet slides in
+        # from the lower right, so its paper runs off the picture's right and bottom edges.
+        # Tutorial texts (three lines 32 apart from (289, 8) on the sheet turned half a turn)
+        # and cravings (from (-298, 26) mirrored) land on the same corner of the paper.
+        pictures["hintSheet%d.tga" % (i + 1)] = torn_paper((1024, 256), (-320, -128, 512, 88),
+                                                           10 + i, (17, 21))
     for i, overlay in enumerate(ground_overlays(200)):
         pictures["ground_t%d.tga" % i] = overlay
     for name, count, size in STRIPS:

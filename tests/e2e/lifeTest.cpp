@@ -316,9 +316,10 @@ class ClientLife : public ::testing::Test {
             EXPECT_GT(ground, 121 * 121 / 3) << "ground pixels at the centre: " << ground;
         }
 
-        // The panel at (0, -296) from the view centre: 256 x 32 of paper, not ground.
+        // The panel's paper fills the band below (0, -296) from the view centre across the
+        // view: paper, not ground, between the tips and the temperature scale.
         void expectThePanel(Image *inShot) {
-            int paper = countPixels(inShot, 640 - 120, 360 + 296 - 12, 640 + 120, 360 + 296 + 12,
+            int paper = countPixels(inShot, 640 + 160, 360 + 304, 640 + 400, 360 + 328,
                                     [](double inR, double inG, double inB) {
                                         return inR > 0.85 && inG > 0.8 && inB > 0.7;
                                     });
@@ -394,12 +395,12 @@ class ClientLife : public ::testing::Test {
         void pointAtOurBody() { mRun.moveToWorld(cellX(kBushX - 1), cellY(kBushY) + 10); }
 
         // The food boxes of the status panel, box j at (-590 + 30 j, -334) from the centre:
-        // the pencil of box j, multiplied onto the ground (far darker than any ground).
+        // the pencil of box j, multiplied onto the panel's paper (far darker than the paper).
         int foodBoxInk(Image *inShot, int inBox) {
             int x = 640 - 590 + 30 * inBox;
             return countPixels(inShot, x - 10, 360 + 334 - 10, x + 10, 360 + 334 + 10,
                                [](double inR, double inG, double inB) {
-                                   return inR + inG + inB < 0.3;
+                                   return inR + inG + inB < 0.5;
                                });
         }
 

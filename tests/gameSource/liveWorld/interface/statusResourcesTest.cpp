@@ -142,3 +142,69 @@ TEST(ShippedStatusGraphics, GroundOverlaysAreLightAndCoverTheView) {
         EXPECT_GT(darkest + 0.15, 0.75) << name;
     }
 }
+
+namespace {
+
+// A point of a graphic as an offset from its centre, y up, and whether paper lies there.
+struct PaperPoint {
+    int x;
+    int y;
+    bool paper;
+};
+
+bool isPaperAt(const RawRGBAImage &inImage, int inX, int inY) {
+    int column = (int)inImage.mWidth / 2 + inX;
+    int row = (int)inImage.mHeight / 2 - inY - 1;
+    if (column < 0 || row < 0 || column >= (int)inImage.mWidth || row >= (int)inImage.mHeight) {
+        return false;
+    }
+    const unsigned char *p = inImage.mRGBABytes + 4 * ((size_t)row * inImage.mWidth + column);
+    return p[3] == 255 && p[0] > 200 && p[1] > 200 && p[2] > 150;
+}
+
+bool isPowerOfTwo(uint32_t inValue) {
+    return inValue != 0 && (inValue & (inValue - 1)) == 0;
+}
+
+}  // namespace
+
+// What the page writes on the panel, the sheets and the slips lands on their paper, at the
+// offsets it writes at; the panel leaves room above its paper for the slips rising behind it.
+// The loader uploads pictures as they are, so each stays a power of two on both sides.
+TEST(ShippedStatusGraphics, WritingLandsOnThePaper) {
+    struct Case {
+        const char *name;
+        std::vector<PaperPoint> points;
+    };
+    const Case cases[] = {
+        // Drawn at (0, -296): food boxes from (-590, -334), the temperature scale round
+        // (546, -319), curse marks at (627, -316), yum (-480, -313), tip (0, -313), last ate
+        // (0, -347) to the right; the band's top is clear.
+        {"guiPanel.tga",
+         {{-600, -46, true}, {-10, -30, true}, {480, -23, true}, {612, -23, true},
+          {630, -42, true}, {-480, -12, true}, {0, -10, true}, {300, -58, true},
+          {-630, -56, true}, {630, -56, true}, {0, 20, false}, {-558, 40, false}}},
+        // Writing hangs 12 below where it is drawn. Hint lines from (-280, 30) down 21 apart,
+        // signs 5 left of them; three tutorial lines 32 apart from (-289, -8) up once turned;
+        // a craving from (-298, 26) once mirrored; the far edge off the view.
+        {"hintSheet1.tga",
+         {{-300, -24, true}, {-280, 32, true}, {120, -24, true}, {-289, 78, true},
+          {200, 78, true}, {-298, 14, true}, {500, -120, true}, {-400, 0, false}}},
+        {"hintSheet4.tga", {{-300, -24, true}, {-289, 78, true}, {500, -120, true}}},
+        // Writing 345 wide from (-160, 79), the key hint up to (187, 101), the paper rising.
+        {"notePaper.tga",
+         {{-165, 80, true}, {190, 67, true}, {187, 103, true}, {-160, -120, true}}},
+        {"yumSlip1.tga", {{-20, 13, true}, {20, -3, true}}},
+        {"homeSlip.tga", {{0, 51, true}, {0, -26, true}}},
+    };
+    for (const Case &c : cases) {
+        std::unique_ptr<RawRGBAImage> image(shippedGraphic(c.name));
+        ASSERT_NE(image, nullptr) << c.name;
+        ASSERT_EQ(image->mNumChannels, 4u) << c.name;
+        EXPECT_TRUE(isPowerOfTwo(image->mWidth) && isPowerOfTwo(image->mHeight)) << c.name;
+        for (const PaperPoint &p : c.points) {
+            EXPECT_EQ(isPaperAt(*image, p.x, p.y), p.paper)
+                << c.name << " at (" << p.x << ", " << p.y << ")";
+        }
+    }
+}
