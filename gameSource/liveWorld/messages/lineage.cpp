@@ -21,9 +21,11 @@ const char *tr(const char *inKey) {
     return TranslationManager::translate(inKey);
 }
 
-std::string formatted(const char *inKey, int inNumber) {
-    std::unique_ptr<char[]> text(formatTranslation(inKey, "d", inNumber));
-    return text.get();
+// The word of a number in a kinship text: its key is the number and a suffix ("3th" the
+// ordinal three, "2Times"), so a language can spell each one.
+std::string numberedWord(int inNumber, const char *inSuffix) {
+    std::string key = std::to_string(inNumber) + inSuffix;
+    return tr(key.c_str());
 }
 
 bool lineageHolds(SimpleVector<int> *inLin, int inID) {
@@ -142,9 +144,9 @@ std::string relationWords(const Relation &inRelation) {
         if (cousinNum > 29) {
             words += tr("distant");
         } else if (cousinNum > 20) {
-            words += std::string(tr("twentyHyphen")) + formatted("%dth", cousinNum - 20);
+            words += std::string(tr("twentyHyphen")) + numberedWord(cousinNum - 20, "th");
         } else {
-            words += formatted("%dth", cousinNum);
+            words += numberedWord(cousinNum, "th");
         }
         words += " ";
     }
@@ -161,7 +163,7 @@ std::string relationWords(const Relation &inRelation) {
     int removed = inRelation.cousinRemovedNum;
     if (removed > 0) {
         words += " ";
-        words += removed >= 10 ? std::string(tr("manyTimes")) : formatted("%dTimes", removed);
+        words += removed >= 10 ? std::string(tr("manyTimes")) : numberedWord(removed, "Times");
         words += " ";
         words += tr("removed");
     }

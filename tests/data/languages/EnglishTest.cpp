@@ -188,8 +188,8 @@ std::string listed(const KeyPlaces &inKeys) {
 
 TEST(EnglishTexts, EveryLiteralKeyOfTheSourceHasAText) {
     KeyPlaces keys = literalKeysOfTheSource();
-    // The scan itself: a plain call, a ternary, a later argument and a formatted key.
-    for (const char *seen : {"loading", "lifeSingular", "livesPlural", "dieCommand", "%dth"}) {
+    // The scan itself: a plain call, a ternary, and a later argument.
+    for (const char *seen : {"loading", "lifeSingular", "livesPlural", "dieCommand"}) {
         EXPECT_EQ(keys.count(seen), 1u) << seen << " not found by the scan";
     }
     KeyPlaces missing = keysWithoutText(keys);
@@ -207,9 +207,9 @@ TEST(EnglishTexts, ComposedAndTabledKeysHaveTexts) {
         "queen", "emperor", "empress", "highEmperor", "highEmpress", "supremeEmperor",
         "supremeEmpress",
         // Kinship words.
-        "your", "great", "grand", "distant", "twentyHyphen", "%dth", "little", "big",
+        "your", "great", "grand", "distant", "twentyHyphen", "little", "big",
         "identical", "twin", "son", "daughter", "mother", "brother", "sister", "uncle", "aunt",
-        "nephew", "niece", "cousin", "%dTimes", "manyTimes", "removed", "distantRelative",
+        "nephew", "niece", "cousin", "manyTimes", "removed", "distantRelative",
         // Number words.
         "zero", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine", "ten",
         "eleven", "twelve", "thirteen", "fourteen", "fifteen", "sixteen", "seventeen",
@@ -224,6 +224,13 @@ TEST(EnglishTexts, ComposedAndTabledKeysHaveTexts) {
         // Labels of the typed commands and the last meal's notes.
         "familyLabel", "leaderLabel", "followerLabel", "allyLabel", "lastAte", "lastDrank",
         "lastAtePermanent"};
+    // Ordinals and counts of the kinship words.
+    for (int n = 1; n <= 20; n++) {
+        keys.push_back(std::to_string(n) + "th");
+        if (n <= 9) {
+            keys.push_back(std::to_string(n) + "Times");
+        }
+    }
     // A temporary home marker's kind is a hint on the home slip, and with "Label" the label
     // over the person it follows.
     for (const char *kind : {"baby", "lead", "supp", "expt", "owner", "visitor", "property"}) {

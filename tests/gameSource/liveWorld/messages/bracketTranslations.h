@@ -3,17 +3,22 @@
 
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "brassLoom/util/TranslationManager.h"
 
 // Replaces the translation table by one where every key listed reads "[key]", so each join and
 // space of a built text shows in the expected string. Keys not listed read as themselves.
-inline void useBracketTranslations(std::initializer_list<const char *> inKeys) {
+inline void useBracketTranslations(const std::vector<std::string> &inKeys) {
     std::string data;
-    for (const char *key : inKeys) {
-        data += std::string(key) + " \"[" + key + "]\"\n";
+    for (const std::string &key : inKeys) {
+        data += key + " \"[" + key + "]\"\n";
     }
     TranslationManager::setLanguageData(data.c_str(), true);
+}
+
+inline void useBracketTranslations(std::initializer_list<const char *> inKeys) {
+    useBracketTranslations(std::vector<std::string>(inKeys.begin(), inKeys.end()));
 }
 
 #endif

@@ -18,11 +18,18 @@ const int femaleBody = 41;
 class Kinship : public ::testing::Test {
     protected:
         Kinship() {
-            useBracketTranslations({"your", "great", "grand", "distant", "twentyHyphen", "%dth",
-                                    "little", "big", "identical", "twin", "son", "daughter",
-                                    "mother", "brother", "sister", "uncle", "aunt", "nephew",
-                                    "niece", "cousin", "%dTimes", "manyTimes", "removed",
-                                    "distantRelative"});
+            std::vector<std::string> keys = {
+                "your", "great", "grand", "distant", "twentyHyphen", "little", "big",
+                "identical", "twin", "son", "daughter", "mother", "brother", "sister", "uncle",
+                "aunt", "nephew", "niece", "cousin", "manyTimes", "removed", "distantRelative"};
+            // The numbered words have a key each: "1th" to "20th", "1Times" to "9Times".
+            for (int n = 1; n <= 20; n++) {
+                keys.push_back(std::to_string(n) + "th");
+                if (n <= 9) {
+                    keys.push_back(std::to_string(n) + "Times");
+                }
+            }
+            useBracketTranslations(keys);
             HandMadeObject male(maleBody, 0);
             male->male = true;
             male.fileInBank();
