@@ -9,7 +9,7 @@ packages=(
     zlib1g-dev libstb-dev libfftw3-dev libsodium-dev libvorbis-dev libasound2-dev
     libgtest-dev libgmock-dev libbenchmark-dev libssl-dev
     clang libclang-rt-14-dev
-    xvfb xauth xdg-utils xclip
+    xvfb xauth xdg-utils xclip libxtst6
     python3 python3-pil fonts-dejavu-core vorbis-tools wamerican
 )
 
