@@ -112,6 +112,22 @@ void arrive(LivingLifePage *ioPage, PipeWorldSocket *ioPipe, FakeGameClock *ioCl
     ioPage->lastScreenViewCenter = {5 * 128.0, -3 * 128.0};
 }
 
+// The world server's side of a log-in and arrival over a real connection: the map and the
+// player (id 12) at cell (5, -3), then nothing more for a while.
+WorldServerScript arrivalOverTheWire() {
+    PersonLine person;
+    person.id = 12;
+    person.xd = 5;
+    person.yd = -3;
+    return WorldServerScript()
+        .greet("c", 361)
+        .expectMessage()
+        .send("ACCEPTED\n")
+        .sendRaw(buildMapChunk(2, 2, 0, 0, "0 0 0 0 "))
+        .sendRaw(buildPlayerUpdate({person}) + "FM#")
+        .stall(8000);
+}
+
 // A page logged in over an in-memory connection, with its player arrived at cell (5, -3).
 class WorldFrame : public testing::Test {
     protected:
@@ -196,24 +212,9 @@ TEST(WorldFrameOverARealConnection, PhotoReachesTheServerOnce) {
     ScopedChdir chdir(dir.path());
     ASSERT_TRUE(dir.write("settings/.keep", ""));
     FakeGameClock clock;
-    TranslationManager::setLanguageData("", true);
-    setServerIP("127.0.0.1");
-    setUserEmail("a@b.c");
-    setAccountKey("abcd-ef12");
-    getGameState()->userReconnect = false;
+    setLogInState();
     getGameState()->usingCustomServer = false;
-    setUserTwinCode(NULL);
-    PersonLine person;
-    person.id = 12;
-    person.xd = 5;
-    person.yd = -3;
-    ScriptedWorldServer server(WorldServerScript()
-                                   .greet("c", 361)
-                                   .expectMessage()
-                                   .send("ACCEPTED\n")
-                                   .sendRaw(buildMapChunk(2, 2, 0, 0, "0 0 0 0 "))
-                                   .sendRaw(buildPlayerUpdate({person}) + "FM#")
-                                   .stall(8000));
+    ScriptedWorldServer server(arrivalOverTheWire());
     ASSERT_TRUE(server.isListening());
     setServerPort(server.port());
     RecordingLiveWorldSound sound;
@@ -255,9 +256,7 @@ TEST(WorldFrameOverARealConnection, PhotoReachesTheServerOnce) {
     EXPECT_EQ(photoMessages[0], "PHOTO 5 -3 8");
     EXPECT_EQ(photos.photos, 0);
     server.stop();
-    setAccountKey(NULL);
-    setServerIP(NULL);
-    setUserEmail(NULL);
+    clearLogInState();
 }
 
 namespace {
@@ -417,30 +416,15 @@ TEST(WorldFrameOverARealConnection, TipsAskGraveAndOwnerOnce) {
     ScopedChdir chdir(dir.path());
     ASSERT_TRUE(dir.write("settings/.keep", ""));
     FakeGameClock clock;
-    TranslationManager::setLanguageData("", true);
-    setServerIP("127.0.0.1");
-    setUserEmail("a@b.c");
-    setAccountKey("abcd-ef12");
-    getGameState()->userReconnect = false;
+    setLogInState();
     getGameState()->usingCustomServer = false;
-    setUserTwinCode(NULL);
     HandMadeObject grave(100, 0);
     strcpy(grave->description, "Bones origGrave");
     HandMadeObject chest(101, 0);
     strcpy(chest->description, "Chest +owned");
     grave.fileInBank();
     chest.fileInBank();
-    PersonLine person;
-    person.id = 12;
-    person.xd = 5;
-    person.yd = -3;
-    ScriptedWorldServer server(WorldServerScript()
-                                   .greet("c", 361)
-                                   .expectMessage()
-                                   .send("ACCEPTED\n")
-                                   .sendRaw(buildMapChunk(2, 2, 0, 0, "0 0 0 0 "))
-                                   .sendRaw(buildPlayerUpdate({person}) + "FM#")
-                                   .stall(8000));
+    ScriptedWorldServer server(arrivalOverTheWire());
     ASSERT_TRUE(server.isListening());
     setServerPort(server.port());
     RecordingLiveWorldSound sound;
@@ -474,9 +458,7 @@ TEST(WorldFrameOverARealConnection, TipsAskGraveAndOwnerOnce) {
     EXPECT_EQ(countMessages(server, "OWNER 6 -3"), 1);
     server.stop();
     freeObjectBank();
-    setAccountKey(NULL);
-    setServerIP(NULL);
-    setUserEmail(NULL);
+    clearLogInState();
 }
 
 // One frame of the page in a real window: the status panel's picture lies across the band 296
@@ -494,36 +476,14 @@ TEST(WorldFramePanelInAWindow, ThePanelBandBelowTheViewCentre) {
     }
     ASSERT_TRUE(dir.write("graphics/guiPanel.tga", tgaTestBytes(512, 64, 4, pixels)));
     FakeGameClock clock;
-    TranslationManager::setLanguageData("", true);
-    setServerIP("127.0.0.1");
-    setServerPort(8005);
-    setUserEmail("a@b.c");
-    setAccountKey("abcd-ef12");
-    getGameState()->userReconnect = false;
-    getGameState()->frameRateFactor = 1;
-    setUserTwinCode(NULL);
+    setLogInState();
     PipeWorldSocket pipe;
     RecordingLiveWorldSound sound;
     LivingLifePage page(&pipe, &sound);
     FrameRecorder rows;
     page.setWorldRowCalls(&rows);
-    auto run = [&](double inSeconds) {
-        for (double t = 0; t < inSeconds - 1e-9; t += 0.1) {
-            clock.advance(0.1);
-            page.base_step();
-        }
-    };
-    page.base_makeActive(true);
-    page.base_step();
-    pipe.toClient(buildSN(1, 10, "challenge42", 361));
-    run(1.1);
-    pipe.toClient("ACCEPTED\n#");
-    run(0.1);
-    PersonLine person;
-    person.id = 12;
-    pipe.toClient(buildMapChunk(2, 2, 0, 0, "0 0 0 0 "));
-    pipe.toClient(buildPlayerUpdate({person}) + "FM#");
-    run(0.1);
+    logIn(&page, &pipe, &clock);
+    arrive(&page, &pipe, &clock);
     ASSERT_TRUE(page.getContext().state->mDoneLoadingFirstObjectSet);
     StatusResources *resources = page.getStatusResources();
     if (resources->mGuiPanelSprite == NULL) {
@@ -556,9 +516,7 @@ TEST(WorldFramePanelInAWindow, ThePanelBandBelowTheViewCentre) {
     EXPECT_EQ(hidden.r + hidden.g + hidden.b, 0);
     setViewSize(2);
     resources->free();
-    setAccountKey(NULL);
-    setServerIP(NULL);
-    setUserEmail(NULL);
+    clearLogInState();
 }
 
 namespace {
