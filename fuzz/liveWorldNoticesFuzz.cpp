@@ -93,7 +93,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *inData, size_t inSize) {
     notices.handleGraveOld(m, &people, 10, offset);
     notices.handleViewUpdate(m, map, noticeHooks);
     notices.handlePhotoSignature(m);
-    notices.handlePong(m, 10);
 
     for (int i = 0; i < people.size(); i++) {
         LiveObject *p = people.getByIndex(i);

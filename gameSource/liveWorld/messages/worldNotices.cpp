@@ -342,15 +342,3 @@ void WorldNotices::handlePhotoSignature(const char *inMessage) {
     photoSig.reset(stringDuplicate(ok ? sig : "NO_SIG"));
 }
 
-void WorldNotices::handlePong(const char *inMessage, double inNow) {
-    WireScanner scan(inMessage);
-    int number;
-    if (!(scan.literal("PONG\n") && scan.readInt(&number, INT_MIN, INT_MAX))) {
-        printf("PONG message refused\n");
-        return;
-    }
-    lastPongReceived = number;
-    if (number == lastPingSent) {
-        pongDeltaTime = inNow - pingSentTime;
-    }
-}

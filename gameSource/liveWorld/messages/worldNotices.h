@@ -44,7 +44,7 @@ struct WorldNoticeHooks {
 };
 
 // Global announcements, war and peace, learned tools and tool experts, tool slots, the
-// apocalypse, graves, the view-mode camera, the photo signature and the answer to a ping.
+// apocalypse, graves, the view-mode camera and the photo signature ("PONG" is the connection's).
 // Main thread only (translations, the object bank).
 class WorldNotices {
     public:
@@ -74,7 +74,6 @@ class WorldNotices {
         void handleViewUpdate(const char *inMessage, const MapWindow &inMap,
                               const WorldNoticeHooks &inHooks);
         void handlePhotoSignature(const char *inMessage);
-        void handlePong(const char *inMessage, double inNow);
 
         std::vector<GraveInfo> mGraveInfo;
         SimpleVector<GridPos> graveRequestPos;
@@ -86,10 +85,6 @@ class WorldNotices {
         ViewModeState *viewMode = NULL;
         doublePair lastScreenViewCenter = {0, 0};
         std::unique_ptr<char[]> photoSig;
-        int lastPongReceived = 0;
-        int lastPingSent = 0;
-        double pingSentTime = 0;
-        double pongDeltaTime = 0;
 
     private:
         void addGrave(GridPos inCell, char *inDescription, double inCreationTime,

@@ -166,6 +166,20 @@ TEST_F(ConnectionTest, AcceptedTurnsFramesOnAndRemembersTheLogIn) {
     EXPECT_EQ(mPage.handled, std::vector<std::string>({ "PU\n1", "MX\n2" }));
 }
 
+// A "PONG" is noted; only the answer to the last "PING" gives the round trip.
+TEST_F(ConnectionTest, OnlyTheAnswerToTheLastPingTimesTheRoundTrip) {
+    PingState *ping = mPage.connection.getPingState();
+    ping->lastPingSent = 7;
+    ping->pingSentTime = 10;
+    mClock.advance(12 - mClock.now());
+    mPage.connection.handlePong("PONG\n6");
+    EXPECT_EQ(ping->lastPongReceived, 6);
+    EXPECT_DOUBLE_EQ(ping->pongDeltaTime, 0);
+    mClock.advance(0.5);
+    mPage.connection.handlePong("PONG\n7");
+    EXPECT_DOUBLE_EQ(ping->pongDeltaTime, 2.5);
+}
+
 TEST_F(ConnectionTest, LogInUsesTheDefaultPasswordOrTheSetting) {
     logIn();
     ConnectionHarness second(&mPipe);

@@ -180,14 +180,6 @@ TEST_F(Notices, ViewCameraPhotoAndPong) {
     EXPECT_STREQ(mNotices.photoSig.get(), "abc123");
     mNotices.handlePhotoSignature("PH\n1 2");
     EXPECT_STREQ(mNotices.photoSig.get(), "NO_SIG");
-
-    mNotices.lastPingSent = 7;
-    mNotices.pingSentTime = 10;
-    mNotices.handlePong("PONG\n6", 12);
-    EXPECT_EQ(mNotices.lastPongReceived, 6);
-    EXPECT_DOUBLE_EQ(mNotices.pongDeltaTime, 0);
-    mNotices.handlePong("PONG\n7", 12.5);
-    EXPECT_DOUBLE_EQ(mNotices.pongDeltaTime, 2.5);
 }
 
 }  // namespace
