@@ -110,7 +110,8 @@ ExistingAccountPage::ExistingAccountPage()
       mRedetectButton(font(), 100, 198, translate("redetectButton")),
       mViewAccountButton(font(), 0, 64, translate("view")),
       mTutorialButton(font(), 522, 300, translate("tutorial")),
-      mPageActiveStartTime(0), mFramesCounted(0), mFPSMeasureDone(false), mHideAccount(false) {
+      mPageActiveStartTime(0), mFramesCounted(0), mFPSMeasureDone(false), mHideAccount(false),
+      mReviewAllowed(true) {
     mFields[0] = &mEmailField;
     mFields[1] = &mKeyField;
     mKeyField.setSecretTyping(true, keyPlaceholder);
@@ -188,12 +189,17 @@ Button *ExistingAccountPage::getClearAccountButton() {
     return &mClearAccountButton;
 }
 
+Button *ExistingAccountPage::getReviewButton() {
+    return &mReviewButton;
+}
+
 void ExistingAccountPage::clearFields() {
     mEmailField.setText("");
     mKeyField.setText("");
 }
 
 void ExistingAccountPage::showReviewButton(char inShow) {
+    mReviewAllowed = inShow;
     mReviewButton.setVisible(inShow);
 }
 
@@ -267,7 +273,7 @@ void ExistingAccountPage::makeActive(char inFresh) {
         translate(setting("reviewPosted") ? "updateReviewButton" : "postReviewButton"));
     if (!setting("useSteamUpdate")) {
         mHideAccount = false;
-        mReviewButton.setVisible(true);
+        mReviewButton.setVisible(mReviewAllowed);
         mViewAccountButton.setVisible(false);
         return;
     }

@@ -19,6 +19,8 @@ class ExistingAccountPage : public GamePage, public ActionListener {
         virtual ~ExistingAccountPage() override;
 
         void clearFields();
+        // Shows or hides the review button for good: with no review server it stays hidden on
+        // every later activation.
         void showReviewButton(char inShow);
         void showDisableCustomServerButton(char inShow);
         void switchFields();
@@ -44,6 +46,7 @@ class ExistingAccountPage : public GamePage, public ActionListener {
         Button *getRetryButton();
         Button *getFamilyTreesButton();
         Button *getClearAccountButton();
+        Button *getReviewButton();
 
     private:
         TextField mEmailField;
@@ -71,6 +74,7 @@ class ExistingAccountPage : public GamePage, public ActionListener {
         int mFramesCounted;
         char mFPSMeasureDone;
         char mHideAccount;
+        char mReviewAllowed;
         JenkinsRandomSource mRandSource;
 
         void measureFrameRate();

@@ -36,7 +36,8 @@ RebirthChoicePage::RebirthChoicePage()
       mGenesButton(font(), -300, 64, translate("geneticHistoryButton")),
       mTutorialButton(font(), tutorialPos.x, tutorialPos.y, translate("tutorial")),
       mMenuButton(font(), -tutorialPos.x, tutorialPos.y, translate("menu")),
-      mFriendsButton(font(), -360, 0, translate("friendsButton")), mKiosk(isHardToQuitMode()) {
+      mFriendsButton(font(), -360, 0, translate("friendsButton")), mKiosk(isHardToQuitMode()),
+      mReviewAllowed(true) {
     TextButton *all[] = {&mQuitButton, &mReviewButton, &mRebornButton, &mGenesButton,
                          &mTutorialButton, &mMenuButton, &mFriendsButton};
     for (TextButton *b : all) {
@@ -68,6 +69,7 @@ Button *RebirthChoicePage::getReviewButton() {
 }
 
 void RebirthChoicePage::showReviewButton(char inShow) {
+    mReviewAllowed = inShow;
     mReviewButton.setVisible(inShow);
 }
 
@@ -76,7 +78,7 @@ void RebirthChoicePage::makeActive(char inFresh) {
     triggerLifeTokenUpdate();
     triggerFitnessScoreUpdate();
     mReviewButton.setLabelText(reviewLabel());
-    mReviewButton.setVisible(!setting("useSteamUpdate"));
+    mReviewButton.setVisible(mReviewAllowed && !setting("useSteamUpdate"));
     if (mKiosk) {
         return;
     }

@@ -11,6 +11,8 @@ class RebirthChoicePage : public GamePage, public ActionListener {
     public:
         RebirthChoicePage();
 
+        // Shows or hides the review button for good: with no review server it stays hidden on
+        // every later activation.
         void showReviewButton(char inShow);
 
         virtual void makeActive(char inFresh) override;
@@ -32,6 +34,7 @@ class RebirthChoicePage : public GamePage, public ActionListener {
         // Made, never shown: twins start from the account page.
         TextButton mFriendsButton;
         char mKiosk;
+        char mReviewAllowed;
 };
 
 #endif

@@ -20,6 +20,7 @@
 #include "gameSource/online/geneticHistoryPage.h"
 #include "gameSource/online/pollPage.h"
 #include "gameSource/online/reviewPage.h"
+#include "gameSource/pages/ExistingAccountPage.h"
 #include "gameSource/pages/RebirthChoicePage.h"
 #include "gameSource/pages/TwinPage.h"
 #include "tests/support/GLTestWindow.h"
@@ -190,4 +191,30 @@ TEST(GameHooks, StartUpMakesTheOnlinePagesOnTheReviewServer) {
     freeDrawString();
     setUserEmail(NULL);
     setAccountKey(NULL);
+}
+
+TEST(GameHooks, WithoutAReviewServerTheReviewButtonsStayHiddenOnEveryActivation) {
+    TempDir dir;
+    ScopedChdir chdir(dir.path());
+    ASSERT_EQ(mkdir(dir.file("settings").c_str(), 0755), 0);
+    GLTestWindow window(64, 64);
+    ASSERT_TRUE(window.isOpen()) << window.error();
+    NoContent noContent;
+
+    initDrawString(1280, 720);
+    initFrameDrawer(1280, 720, 60, NULL, false);
+    AppPages *p = getAppPages();
+    RebirthChoicePage *rebirth = dynamic_cast<RebirthChoicePage *>(p->rebirthChoicePage);
+    ExistingAccountPage *account = dynamic_cast<ExistingAccountPage *>(p->existingAccountPage);
+    ASSERT_NE(rebirth, nullptr);
+    ASSERT_NE(account, nullptr);
+    for (int life = 0; life < 2; life++) {
+        SCOPED_TRACE(life);
+        rebirth->base_makeActive(true);
+        EXPECT_FALSE(rebirth->getReviewButton()->isVisible());
+        account->base_makeActive(true);
+        EXPECT_FALSE(account->getReviewButton()->isVisible());
+    }
+    freeFrameDrawer();
+    freeDrawString();
 }
