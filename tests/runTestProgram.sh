@@ -5,6 +5,11 @@
 # storage left out of the leak check's roots; the dynamic loader's own records, then seen as
 # unreachable, are suppressed for that run (tests/lsanNoTls.supp). Any other failure is the
 # program's own.
+# Without a session bus, the first window of a program makes the bus library fork to start one;
+# under AddressSanitizer the forked child can deadlock on an allocator lock another thread held at
+# the fork, and the program hangs in its window set-up. An address that refuses at once leaves
+# nothing to start. A real session bus is used as it is.
+export DBUS_SESSION_BUS_ADDRESS="${DBUS_SESSION_BUS_ADDRESS:-unix:path=/nonexistent/tandrel-tests-no-session-bus}"
 out=$(mktemp)
 trap 'rm -f "$out"' EXIT
 "$@" >"$out" 2>&1
