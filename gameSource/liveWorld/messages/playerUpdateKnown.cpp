@@ -447,7 +447,7 @@ void applyKnownPersonUpdate(const LiveWorldContext &inContext, LiveObject *ioPer
     }
     startActionAnimation(inContext, ioPerson, inLine, oldHeld, ours);
 
-    // The player eats from the hand as often as from the ground: what was held may be gone.
+    // The player's own meal is heard even when it emptied the hand that held it.
     if (inLine.justAte && (ours || inLine.holdingID == oldHeld)) {
         if (!ours && nearEnd(ioPerson)) {
             addNewAnim(ioPerson, eating);
