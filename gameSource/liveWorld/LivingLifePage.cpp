@@ -181,6 +181,7 @@ LivingLifePage::LivingLifePage(WorldSocket *inSocket, LiveWorldSound *inSound, i
     mContext.send = &mSend;
     mContext.connection = &mConnection;
     mContext.action = &mAction;
+    mContext.deferred = &mDeferred;
     mContext.apocalypse = &mApocalypse;
     mContext.remap = &mRemap;
     mContext.sound = mSound;
@@ -194,6 +195,9 @@ LivingLifePage::LivingLifePage(WorldSocket *inSocket, LiveWorldSound *inSound, i
     mContext.playerStateHooks.playPendingReceivedMessages = [this](LiveObject *inPerson) {
         mContext.playPendingReceivedMessages(inPerson);
     };
+    mContext.playerStateHooks.addNewAnimPlayerOnly = [](LiveObject *ioPerson, AnimType inType) {
+        ::addNewAnimPlayerOnly(ioPerson, inType);
+    };
     mContext.playerStateHooks.setNewCraving = [this](int inFoodID, int inYumBonus) {
         mSheets.setNewCraving(inFoodID, inYumBonus);
     };
@@ -206,6 +210,9 @@ LivingLifePage::LivingLifePage(WorldSocket *inSocket, LiveWorldSound *inSound, i
         lastScreenViewCenter = mCamera.lastScreenViewCenter;
         getGameState()->lastViewCenter = mCamera.lastScreenViewCenter;
         setViewCenterPosition((float)inX, (float)inY);
+    };
+    mContext.noticeHooks.moveObjectPicker = [this](double inX, double inY) {
+        mInput->moveObjectPicker({inX, inY});
     };
     mContext.noticeHooks.highlightCell = [this](GridPos inCell) {
         mHighlight.mCurMouseOverCell = inCell;

@@ -125,6 +125,8 @@ class LivingLifePage : public LiveWorldPage, private LiveWorldPageHooks {
         // What lies under the mouse, as the interface's tip reads it, and the panel graphics
         // the interface draws with (tests set and load them).
         MouseOverState *getMouseOverState() { return &mMouseOver; }
+        // The object picker of view mode; NULL without fonts.
+        Picker *getObjectPicker() { return mInput->getObjectPicker(); }
         StatusResources *getStatusResources() { return &mResources; }
 
     private:

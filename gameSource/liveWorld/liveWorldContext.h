@@ -1,6 +1,7 @@
 #ifndef TANDREL_GAMESOURCE_LIVEWORLD_LIVEWORLDCONTEXT_H
 #define TANDREL_GAMESOURCE_LIVEWORLD_LIVEWORLDCONTEXT_H
 
+#include "gameSource/liveWorld/frame/deferredAction.h"
 #include "gameSource/liveWorld/link/serverLink.h"
 #include "gameSource/liveWorld/link/serverSend.h"
 #include "gameSource/liveWorld/link/worldConnection.h"
@@ -55,6 +56,9 @@ struct LiveWorldContext {
     ServerSend *send;
     WorldConnection *connection;
     PendingActionState *action;
+    // The player's action target, which the attack of a used weapon turns toward; NULL where
+    // none is kept.
+    DeferredActionState *deferred = NULL;
     ApocalypseState *apocalypse;
     SpriteRemap *remap;
     LiveWorldSound *sound;

@@ -145,6 +145,12 @@ void PageInput::showPicker(bool inShow, doublePair inPos) {
     }
 }
 
+void PageInput::moveObjectPicker(doublePair inPos) {
+    if (mObjectPicker != NULL) {
+        mObjectPicker->setPosition(inPos.x, inPos.y);
+    }
+}
+
 void PageInput::actionPerformed(GUIComponent *inTarget) {
     if (mObjectPicker != NULL && inTarget == mObjectPicker.get()) {
         mKeyboard->pickerActed();

@@ -74,6 +74,10 @@ class PageInput : private PointerHooks, private ActionListener {
         PointerInput &pointer() { return *mPointer; }
         // NULL without a font.
         TextField *getSayField() { return mSayField.get(); }
+        Picker *getObjectPicker() { return mObjectPicker.get(); }
+
+        // The view the picker belongs to moved: so does the picker, shown or not.
+        void moveObjectPicker(doublePair inPos);
 
     private:
         bool hasServerSocket() override;

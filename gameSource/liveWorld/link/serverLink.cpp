@@ -622,12 +622,6 @@ void dropPendingReceivedMessagesRegardingID(SimpleVector<char *> *ioPending, int
     }
 }
 
-void handleMapChunkStandIn(ServerLink *inLink, int *ioFirstServerMessagesReceived) {
-    int length;
-    inLink->takeMapChunkPayload(&length);
-    *ioFirstServerMessagesReceived |= 1;
-}
-
 bool nearEndOfMovement(double inCurrentSpeed, int inCurrentPathStep, int inPathLength) {
     return inCurrentSpeed == 0 || inCurrentPathStep >= inPathLength - 2;
 }

@@ -202,10 +202,6 @@ class ServerLink {
 // keeping the order of the rest.
 void dropPendingReceivedMessagesRegardingID(SimpleVector<char *> *ioPending, int inIDToDrop);
 
-// Stands in for the map chunk handler until map chunks are applied: takes the payload of the
-// header just handed out and sets bit 1 (the first map chunk) of the page's first-arrival bits.
-void handleMapChunkStandIn(ServerLink *inLink, int *ioFirstServerMessagesReceived);
-
 // True when a person stands still (speed 0) or is on one of the last two steps of its path.
 bool nearEndOfMovement(double inCurrentSpeed, int inCurrentPathStep, int inPathLength);
 

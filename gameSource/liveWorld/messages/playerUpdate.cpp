@@ -12,6 +12,8 @@
 #include "brassLoom/util/TranslationManager.h"
 #include "brassLoom/util/stringUtils.h"
 #include "gameSource/content/objectBank.h"
+#include "gameSource/liveWorld/input/liveTriggers.h"
+#include "gameSource/liveWorld/interface/sheetLayout.h"
 #include "gameSource/liveWorld/link/wireScanner.h"
 #include "gameSource/liveWorld/messages/heldMessages.h"
 #include "gameSource/liveWorld/messages/mapMessages.h"
@@ -84,9 +86,34 @@ void handleOurDeathLine(const LiveWorldContext &inContext, LiveObject *ioOurs,
                                      inContext.state->mTutorialNumber);
     inContext.state->setDeathReasonWords(reason);
     delete [] reason;
-    // The live animation triggers come later; with none left the life ends at once.
+    // A recording goes on past the death while triggers are left: the body only vanishes.
+    if (anyLiveTriggersLeft()) {
+        ioOurs->hide = true;
+        return;
+    }
     inContext.link->closeServerSocket();
     inContext.page->handleOurDeath(false);
+}
+
+// The "yum" slip for a craved food in the player's hand, else "meh" for any other food.
+void showHeldFoodSlip(SheetLayout *ioSheets, const PersonUpdateLine &inLine) {
+    if (ioSheets == NULL) {
+        return;
+    }
+    for (int i = 2; i <= 3; i++) {
+        ioSheets->mYumSlipPosTargetOffset[i] = ioSheets->mYumSlipHideOffset[i];
+    }
+    ObjectRecord *held = inLine.holdingID > 0 ? getObject(inLine.holdingID, true) : NULL;
+    int shown = -1;
+    if (inLine.heldYum) {
+        shown = 2;
+    }
+    else if (held != NULL && held->foodValue > 0) {
+        shown = 3;
+    }
+    if (shown != -1) {
+        ioSheets->mYumSlipPosTargetOffset[shown].y += 36;
+    }
 }
 
 void handleLeavingPerson(const LiveWorldContext &inContext, int inID) {
@@ -358,6 +385,9 @@ void handleFullLine(const LiveWorldContext &inContext, PersonUpdateLine *ioLine,
         return;
     }
     existing->heldLearned = line.heldLearned != 0;
+    if (existing->id == people->ourID) {
+        showHeldFoodSlip(inContext.sheets, line);
+    }
     if (existing->id == people->ourID && existing->lastActionSendStartTime != 0) {
         existing->lastResponseTimeDelta = game_getCurrentTime() - existing->lastActionSendStartTime;
         existing->lastActionSendStartTime = 0;

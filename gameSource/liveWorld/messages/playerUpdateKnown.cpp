@@ -11,6 +11,7 @@
 #include "gameSource/content/objectQueries.h"
 #include "gameSource/content/transitionBank.h"
 #include "gameSource/drawing/objectHitTest.h"
+#include "gameSource/liveWorld/draw/statusDrawing.h"
 #include "gameSource/liveWorld/interface/hintSheets.h"
 #include "gameSource/liveWorld/messages/heldMessages.h"
 #include "gameSource/liveWorld/messages/mapMessages.h"
@@ -133,7 +134,11 @@ void startActionAnimation(const LiveWorldContext &inContext, LiveObject *ioPerso
     }
     if (inLine.actionAttempt && !inLine.justAte && ioPerson->killMode &&
         ioPerson->killWithID == inOldHeld && inLine.holdingID != inOldHeld) {
-        (void)inContext;
+        // The attack goes toward the victim, not toward the last click.
+        if (inContext.deferred != NULL) {
+            inContext.deferred->playerActionTargetX = inLine.actionTargetX;
+            inContext.deferred->playerActionTargetY = inLine.actionTargetY;
+        }
         addNewAnimPlayerOnly(ioPerson, doing);
         if (ioPerson->pendingActionAnimationProgress == 0) {
             ioPerson->pendingActionAnimationProgress = kActionAnimationStart * frameRateFactor();
@@ -266,8 +271,11 @@ void newHeldObject(const LiveWorldContext &inContext, LiveObject *ioPerson,
             if (!family && !subset) {
                 inContext.sound->playSoundAtCell(heldObj->creationSound, personCell(ioPerson));
                 ioFlags->creationSoundPlayed = true;
-                // Off-screen sound markers come with the speech layer.
-                (void)inOurs;
+                if (!inOurs && heldObj->description != NULL &&
+                    strstr(heldObj->description, "offScreenSound") != NULL) {
+                    inContext.sound->addOffScreenSound(mult(personCell(ioPerson), 128),
+                                                       heldObj->description, 4);
+                }
             }
         }
     }
@@ -284,8 +292,7 @@ void newHeldObject(const LiveWorldContext &inContext, LiveObject *ioPerson,
         ioPerson->heldAnimationFrameCount = 0;
         ioPerson->lastHeldAnimationFrameCount = 0;
         ioPerson->lastHeldAnimFade = 0;
-        // Sickness shows with the status drawing; until then nobody counts as sick.
-        if (!ioFlags->any() && !ioPerson->dying) {
+        if (!ioFlags->any() && !ioPerson->dying && !isSick(ioPerson)) {
             SoundUsage s = usingSoundOf(ioPerson->displayID);
             if (hasSound(s)) {
                 inContext.sound->playSoundAtCell(s, personCell(ioPerson));
@@ -440,7 +447,8 @@ void applyKnownPersonUpdate(const LiveWorldContext &inContext, LiveObject *ioPer
     }
     startActionAnimation(inContext, ioPerson, inLine, oldHeld, ours);
 
-    if (inLine.justAte && inLine.holdingID == oldHeld) {
+    // The player's own meal is heard even when it emptied the hand that held it.
+    if (inLine.justAte && (ours || inLine.holdingID == oldHeld)) {
         if (!ours && nearEnd(ioPerson)) {
             addNewAnim(ioPerson, eating);
         }

@@ -95,8 +95,11 @@ struct ConnectionHarness {
                 }
                 continue;
             }
+            // A chunk's payload is taken and counts as the first chunk; nothing is applied.
             if (type == MAP_CHUNK) {
-                handleMapChunkStandIn(&link, &firstServerMessagesReceived);
+                int payloadLength;
+                link.takeMapChunkPayload(&payloadLength);
+                firstServerMessagesReceived |= 1;
             }
             if (type == PLAYER_UPDATE) {
                 firstServerMessagesReceived |= 2;
