@@ -358,6 +358,9 @@ void handleFullLine(const LiveWorldContext &inContext, PersonUpdateLine *ioLine,
         return;
     }
     existing->heldLearned = line.heldLearned != 0;
+    if (existing->id == people->ourID && existing->holdingID != line.holdingID) {
+        inContext.homeMarkers->startTempExpiryOnHeldChange();
+    }
     if (existing->id == people->ourID && existing->lastActionSendStartTime != 0) {
         existing->lastResponseTimeDelta = game_getCurrentTime() - existing->lastActionSendStartTime;
         existing->lastActionSendStartTime = 0;
@@ -515,6 +518,7 @@ void handlePlayerUpdate(const LiveWorldContext &inContext, const char *inMessage
         LiveObject *ours = people->getByIndex(people->recentInsertedGameObjectIndex);
         if (ours != NULL) {
             people->ourID = ours->id;
+            inContext.homeMarkers->restoreMarkersOfSamePerson(ours->id);
             ours->displayChar = 'A';
             ours->lastActionSendStartTime = 0;
             ours->lastResponseTimeDelta = 0;
