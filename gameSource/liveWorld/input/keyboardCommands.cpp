@@ -302,7 +302,7 @@ bool LiveKeyboard::runCommand(const char *inLine) {
     } else if (commandTyped(inLine, "familyCommand")) {
         labelPeople("familyLabel", [](LiveObject *inP) { return inP->isGeneticFamily; });
     } else if (commandTyped(inLine, "leaderCommand")) {
-        s->leaderCommandTyped = true;
+        mLink.noteLeaderCommand();
         SimpleVector<int> chain = mLink.ourLeadershipChain();
         labelPeople("leaderLabel", [&chain](LiveObject *inP) {
             return chain.getElementIndex(inP->id) != -1;

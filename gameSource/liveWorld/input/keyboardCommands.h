@@ -48,6 +48,8 @@ struct KeyboardLink {
     std::function<bool(LiveObject *, LiveObject *)> isFollower;
     std::function<int(LiveObject *)> getTopLeader;
     std::function<bool(LiveObject *, LiveObject *)> isExiled;
+    // The leader command was typed: the next "lead" home marker takes the top priority.
+    std::function<void()> noteLeaderCommand;
     // Starts or stops counting drawn sprites for the frame-rate read-out.
     std::function<void(bool)> countSpriteDraws;
     // View mode: shows or hides the object picker at a world position (its listener with it);

@@ -28,8 +28,6 @@ struct LiveSwitches {
 
     // The next read of the connection fails once.
     bool forceDisconnect = false;
-    // The leader command was typed; the leadership answer shows it.
-    bool leaderCommandTyped = false;
 };
 
 #endif

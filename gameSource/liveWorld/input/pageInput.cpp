@@ -111,6 +111,7 @@ KeyboardLink PageInput::makeKeyboardLink() {
     k.isExiled = [this](LiveObject *inViewer, LiveObject *inPerson) {
         return mU.context.leadership->isExiled(mU.context.people, inViewer, inPerson);
     };
+    k.noteLeaderCommand = [this]() { mU.context.homeMarkers->leaderCommandTyped = true; };
     k.countSpriteDraws = [](bool inOn) {
         if (inOn) {
             startCountingSpritesDrawn();

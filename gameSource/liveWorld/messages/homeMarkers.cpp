@@ -169,6 +169,32 @@ void HomeMarkers::updatePersonHomeLocation(int inPersonID, int inX, int inY) {
     }
 }
 
+void HomeMarkers::followPerson(const LiveObject *inPerson) {
+    int x = (int)lrint(inPerson->currentPos.x);
+    int y = (int)lrint(inPerson->currentPos.y);
+    if (inPerson->heldByAdultID == -1) {
+        updatePersonHomeLocation(inPerson->id, x, y);
+    }
+    if (inPerson->holdingID < 0 && inPerson->holdingID != INT_MIN) {
+        updatePersonHomeLocation(-inPerson->holdingID, x, y);
+    }
+}
+
+void HomeMarkers::startTempExpiryOnHeldChange() {
+    HomePos *top = getHomePosRecord();
+    if (top != NULL && top->temporary && top->temporaryExpireETA == 0) {
+        top->temporaryExpireETA = game_getCurrentTime() + 60;
+    }
+}
+
+void HomeMarkers::restoreMarkersOfSamePerson(int inOurID) {
+    if (inOurID != lastPlayerID) {
+        oldHomePosStack.deleteAll();
+    }
+    homePosStack.push_back_other(&oldHomePosStack);
+    lastPlayerID = inOurID;
+}
+
 void HomeMarkers::addAncientHomeLocation(int inX, int inY) {
     removeHomeLocation(inX, inY);
     for (int i = homePosStack.size() - 1; i >= 0; i--) {

@@ -67,6 +67,15 @@ class HomeMarkers {
         void addTempHomeLocation(int inX, int inY, char inPerson, int inPersonID,
                                  LiveObject *inPersonO, const char *inPersonKey);
         void updatePersonHomeLocation(int inPersonID, int inX, int inY);
+        // The markers of a person follow it to its rounded drawn position, unless someone
+        // carries it; those of the baby it carries come along.
+        void followPerson(const LiveObject *inPerson);
+        // The player's held object changed: a temporary top marker without an expiry expires
+        // 60 seconds from now.
+        void startTempExpiryOnHeldChange();
+        // The first player update of a connection: the markers of the previous connection come
+        // back when the player is the same person as then.
+        void restoreMarkersOfSamePerson(int inOurID);
         // The new ancient bottom marker; other ancient markers go.
         void addAncientHomeLocation(int inX, int inY);
         // Empties the stack (the apocalypse is over).
@@ -93,6 +102,8 @@ class HomeMarkers {
         SimpleVector<HomePos> homePosStack;
         // The markers of the previous connection.
         SimpleVector<HomePos> oldHomePosStack;
+        // The player's person of the previous connection; -1 none yet.
+        int lastPlayerID = -1;
         // Set by the typed leader command: one "lead" marker takes the top priority.
         bool leaderCommandTyped = false;
         std::vector<Homeland> homelands;

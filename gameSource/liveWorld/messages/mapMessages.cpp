@@ -232,6 +232,25 @@ void findStartingHomeMarker(MapWindow *ioMap, HomeMarkers *ioMarkers, int inCent
     }
 }
 
+// After the player set down or took up a home marker: markers on received cells within 7
+// cells that no longer hold a marker object point at nothing and go.
+void removeStaleHomeLocations(MapWindow *inMap, HomeMarkers *ioMarkers, int inX, int inY) {
+    const int reach = 7;
+    for (int y = inY - reach; y <= inY + reach; y++) {
+        for (int x = inX - reach; x <= inX + reach; x++) {
+            int mapI = inMap->getMapIndex(x, y);
+            int id = mapI >= 0 ? inMap->mMap[mapI] : -1;
+            if (id < 0) {
+                continue;
+            }
+            ObjectRecord *o = id > 0 ? getObject(id) : NULL;
+            if (o == NULL || !o->homeMarker) {
+                ioMarkers->removeHomeLocation(x, y);
+            }
+        }
+    }
+}
+
 // The sound of a one-slot change of a container's contents made by a person.
 void playContentChangeSound(const LiveWorldContext &inContext, SimpleVector<int> &inOld,
                             SimpleVector<int> &inNew, int inActorID, doublePair inCell) {
@@ -511,9 +530,11 @@ void applyMapChangeLine(const LiveWorldContext &inContext, const MapChangeLine &
         ObjectRecord *o = old >= 1 ? getObject(old) : NULL;
         if (n != NULL && n->homeMarker) {
             inContext.homeMarkers->addHomeLocation(x, y);
+            removeStaleHomeLocations(map, inContext.homeMarkers, x, y);
         }
         else if (o != NULL && o->homeMarker) {
             inContext.homeMarkers->removeHomeLocation(x, y);
+            removeStaleHomeLocations(map, inContext.homeMarkers, x, y);
         }
     }
     if (old != newID && newID != 0 && responsible < 0) {
@@ -736,6 +757,7 @@ void handleFlightDest(const LiveWorldContext &inContext, const char *inMessage) 
     state->mDoneLoadingFirstObjectSet = false;
     state->mFirstObjectSetLoadingProgress = 0;
     state->mPlayerInFlight = true;
+    inContext.homeMarkers->clearHomePosStack();
 }
 
 void handleBadBiomes(MapMessageState *ioState, const char *inMessage) {

@@ -233,6 +233,7 @@ void applyMoveLine(const LiveWorldContext &inContext, const PlayerMoveLine &inLi
 
     person->somePendingMessageIsMoreMovement = false;
     person->outOfRange = false;
+    inContext.homeMarkers->followPerson(person);
     // A walk of no time has passed whole; the fraction indexes the path, so it stays in 0 to 1.
     double fractionPassed = 1;
     if (inLine.moveTotalTime > 0) {

@@ -385,6 +385,9 @@ void handleFullLine(const LiveWorldContext &inContext, PersonUpdateLine *ioLine,
         return;
     }
     existing->heldLearned = line.heldLearned != 0;
+    if (existing->id == people->ourID && existing->holdingID != line.holdingID) {
+        inContext.homeMarkers->startTempExpiryOnHeldChange();
+    }
     if (existing->id == people->ourID) {
         showHeldFoodSlip(inContext.sheets, line);
     }
@@ -545,6 +548,7 @@ void handlePlayerUpdate(const LiveWorldContext &inContext, const char *inMessage
         LiveObject *ours = people->getByIndex(people->recentInsertedGameObjectIndex);
         if (ours != NULL) {
             people->ourID = ours->id;
+            inContext.homeMarkers->restoreMarkersOfSamePerson(ours->id);
             ours->displayChar = 'A';
             ours->lastActionSendStartTime = 0;
             ours->lastResponseTimeDelta = 0;

@@ -521,7 +521,7 @@ void applyKnownPersonUpdate(const LiveWorldContext &inContext, LiveObject *ioPer
                  lineHeld.subContainedIDs.get());
     ioPerson->xServer = inLine.xd;
     ioPerson->yServer = inLine.yd;
-    // Home markers follow people once they are kept.
+    inContext.homeMarkers->followPerson(ioPerson);
     ioPerson->lastSpeed = inLine.lastSpeed;
 
     settle(inContext, ioPerson, inLine, ours);

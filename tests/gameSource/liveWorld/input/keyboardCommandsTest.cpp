@@ -95,6 +95,7 @@ class Keyboard : public ::testing::Test {
                 return isFollowerID(inP->id) ? 1 : inP->id;
             };
             link.isExiled = [](LiveObject *, LiveObject *) { return false; };
+            link.noteLeaderCommand = []() {};
             link.countSpriteDraws = [](bool) {};
             link.showPicker = [](bool, doublePair) {};
             link.centreView = [](doublePair) {};
