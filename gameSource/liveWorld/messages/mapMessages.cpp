@@ -502,8 +502,10 @@ void applyMapChangeLine(const LiveWorldContext &inContext, const MapChangeLine &
     if (inLine.floorID >= 1 && inLine.floorID != oldFloor) {
         inContext.sound->playSoundAtCell(creationSoundOf(inLine.floorID), cell);
     }
-    if (inContext.photo != NULL && old >= 1 && newID >= 1 && old != newID &&
-        responsible == -inContext.people->ourID && isPhotoCamera(newID)) {
+    // Only the player's own use (minus its id; before the player is known, nobody's).
+    int ourID = inContext.people->ourID;
+    if (inContext.photo != NULL && ourID > 0 && responsible == -ourID && old >= 1 &&
+        newID >= 1 && old != newID && isPhotoCamera(newID)) {
         inContext.photo->start(GridPos{x, y}, map->mMapTileFlips[mapI]);
     }
     if (old >= 1 && old == newID && map->mMapContainedStacks[mapI].size() > oldContainedCount &&
