@@ -92,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *inData, size_t inSize) {
     notices.handleGraveMoved(m, offset);
     notices.handleGraveOld(m, &people, 10, offset);
     notices.handleViewUpdate(m, map, noticeHooks);
-    notices.handlePhotoSignature(m);
+    notices.handlePhotoSignature(m, noticeHooks);
 
     for (int i = 0; i < people.size(); i++) {
         LiveObject *p = people.getByIndex(i);

@@ -163,7 +163,6 @@ LivingLifePage::LivingLifePage(WorldSocket *inSocket, LiveWorldSound *inSound, i
       mSend(&mLink),
       mConnection(&mLink, &mSend),
       mShowBugMessage(0),
-      mMapPullMode(false),
       mRowCalls(NULL),
       mSpeechCalls(NULL),
       mPhotoServices(getRealPhotoServices()),
@@ -218,10 +217,15 @@ LivingLifePage::LivingLifePage(WorldSocket *inSocket, LiveWorldSound *inSound, i
         mHighlight.mCurMouseOverCell = inCell;
         mHighlight.mCurMouseOverCellFade = 1;
     };
+    mContext.noticeHooks.photoSignature = [this](const char *inSig) {
+        mPhoto.setSignature(inSig);
+    };
     mContext.showBugMessage = &mShowBugMessage;
-    mContext.mapPullMode = &mMapPullMode;
+    mContext.mapPullMode = &mMapPullState.mapPullMode;
+    mContext.mapPull = &mMapPullState;
+    mContext.photo = &mPhoto;
 
-    PageDrawUnits drawUnits = {&mMap, &mMapPullMode, &mMouseOver, &mState, &mPeople,
+    PageDrawUnits drawUnits = {&mMap, &mMapPullState.mapPullMode, &mMouseOver, &mState, &mPeople,
                                &mLeadership, mSound, &mDeferred, &mResources,
                                &lastScreenViewCenter};
     mDrawCalls.reset(new PageDrawCalls(drawUnits));
@@ -282,7 +286,8 @@ void LivingLifePage::makeActiveFresh() {
     mConnection.resetForFreshStart();
     mRemap.resetForFreshStart();
     mApocalypse = ApocalypseState();
-    mMapPullMode = false;
+    mMapPullState = MapPullState();
+    mPhoto.reset();
 
     // The people, the map window, its slides and global offset, the tutorial and the first
     // arrival.
@@ -446,7 +451,7 @@ void LivingLifePage::stepFrame() {
     stepMapPullRequest(mContext, &mMapPullState);
 
     LiveObject *ours = mPeople.getOurLiveObject();
-    if (!mMapPullMode) {
+    if (!mMapPullState.mapPullMode) {
         mInput->step(mState.mDoneLoadingFirstObjectSet ? ours : NULL);
         if (mState.mDoneLoadingFirstObjectSet && ours != NULL &&
             stepCamera(&mCamera, &mPeople, ours, app->viewWidth, app->viewHeight,
@@ -579,7 +584,7 @@ void LivingLifePage::drawWorldLayers() {
     if (countPixels) {
         startCountingSpritePixelsDrawn();
     }
-    drawFloors(windows, &mMap, mMapPullMode, frameRateFactor, mFloorSplitSprite,
+    drawFloors(windows, &mMap, mMapPullState.mapPullMode, frameRateFactor, mFloorSplitSprite,
                mDrawCalls.get());
     if (countPixels) {
         mPageInterface.readouts().runningPixelCount += endCountingSpritePixelsDrawn();
@@ -603,15 +608,13 @@ void LivingLifePage::drawWorldLayers() {
                   &mSpeakers, &mSpeakersPos);
 
     drawHintArrows(&mHintArrows, photo, mOverlaySprites, frameRateFactor);
-    drawSpeechLayers(&mSpeakers, &mSpeakersPos, mPlaceSpeech, photo, mSpeechCalls);
+    drawSpeechLayers(&mSpeakers, &mSpeakersPos, mSpeech.locationSpeech, photo, mSpeechCalls);
     if (countPixels) {
         mPageInterface.readouts().runningPixelCount += endCountingSpritePixelsDrawn();
     }
 
-    mMapPull.mapPullMode = mMapPullMode;
     GameState *g = getGameState();
-    stepMapPullCapture(&mMapPull, center, g->screenWidth, g->screenHeight);
-    mMapPullMode = mMapPull.mapPullMode;
+    stepMapPullCapture(&mMapPullState, center, g->screenWidth, g->screenHeight);
     drawApocalypseGlow(mApocalypse.apocalypseInProgress != 0,
                        mApocalypse.apocalypseDisplayProgress, center);
     int windowW = 0;

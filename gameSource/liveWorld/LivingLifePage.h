@@ -74,9 +74,6 @@ class LivingLifePage : public LiveWorldPage, private LiveWorldPageHooks {
         void setSpeechLayerCalls(SpeechLayerCalls *inCalls);
         void setPhotoServices(PhotoServices *inServices);
 
-        // The photo on its way from the camera's use to the photo taken.
-        PhotoCapture &getPhotoCapture() { return mPhoto; }
-
         // The view centre of the frame in drawing units, moved by the camera.
         doublePair lastScreenViewCenter = {0, 0};
 
@@ -165,7 +162,6 @@ class LivingLifePage : public LiveWorldPage, private LiveWorldPageHooks {
         SpeechMessages mSpeech;
         WorldNotices mNotices;
         int mShowBugMessage;
-        bool mMapPullMode;
 
         LiveWorldContext mContext;
 
@@ -181,13 +177,13 @@ class LivingLifePage : public LiveWorldPage, private LiveWorldPageHooks {
         OverlaySprites mOverlaySprites;
         SpriteHandle mGroundOverlaySprite[4] = {NULL, NULL, NULL, NULL};
         SpriteHandle mFloorSplitSprite = NULL;
+        // The photo on its way from the camera's use to the photo taken.
         PhotoCapture mPhoto;
-        MapPullCapture mMapPull;
-        SimpleVector<PlaceSpeech> mPlaceSpeech;
         SimpleVector<LiveObject *> mSpeakers;
         SimpleVector<doublePair> mSpeakersPos;
 
-        // The per-frame stages after the messages.
+        // The per-frame stages after the messages; the map tour is run by the first load, the
+        // map chunks, the step and the draw.
         MapPullState mMapPullState;
         CameraState mCamera;
         DeferredActionState mDeferred;

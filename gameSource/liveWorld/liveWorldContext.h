@@ -2,6 +2,7 @@
 #define TANDREL_GAMESOURCE_LIVEWORLD_LIVEWORLDCONTEXT_H
 
 #include "gameSource/liveWorld/frame/deferredAction.h"
+#include "gameSource/liveWorld/frame/mapPull.h"
 #include "gameSource/liveWorld/link/serverLink.h"
 #include "gameSource/liveWorld/link/serverSend.h"
 #include "gameSource/liveWorld/link/worldConnection.h"
@@ -20,6 +21,7 @@
 // What the live-world page does on behalf of its units: its signal, waiting state and the end
 // of the player's life. The page implements it; handler tests may record it instead.
 class HintSheets;
+class PhotoCapture;
 
 class LiveWorldPageHooks {
     public:
@@ -78,6 +80,10 @@ struct LiveWorldContext {
     // The sheets and slips at the screen's edges (the food message moves the yum and hunger
     // slips); NULL where none are kept.
     SheetLayout *sheets = NULL;
+    // The map tour (mapPullMode points at its flag) and the photo being taken; NULL where
+    // none is kept.
+    MapPullState *mapPull = NULL;
+    PhotoCapture *photo = NULL;
 
     // Server cells to client cells by the map window's global offset, in place. False (the
     // cell unchanged) for a cell 2^29 or more from the offset: the line is refused.

@@ -71,7 +71,7 @@ doublePair speakerBubblePos(LiveObject *inSpeaker, doublePair inDrawnPos, double
 
 void drawSpeechLayers(SimpleVector<LiveObject *> *inSpeakers,
                       SimpleVector<doublePair> *inSpeakersPos,
-                      const SimpleVector<PlaceSpeech> &inPlaces, bool inTakingPhoto,
+                      const std::vector<LocationSpeech> &inPlaces, bool inTakingPhoto,
                       SpeechLayerCalls *inCalls) {
     if (inTakingPhoto) {
         return;
@@ -86,15 +86,13 @@ void drawSpeechLayers(SimpleVector<LiveObject *> *inSpeakers,
         doublePair pos = speakerBubblePos(s, inSpeakersPos->getElementDirectFast(i), w);
         inCalls->drawChalkBackgroundString(pos, text, s->speechFade, maxSpeechWidth, s);
     }
-    SimpleVector<PlaceSpeech> &places = const_cast<SimpleVector<PlaceSpeech> &>(inPlaces);
-    for (int i = 0; i < places.size(); i++) {
-        PlaceSpeech *p = places.getElement(i);
-        if (p->speech == NULL) {
+    for (const LocationSpeech &p : inPlaces) {
+        if (p.speech == NULL) {
             continue;
         }
-        double w = bubbleWidth(inCalls, p->speech);
-        doublePair pos = {p->pos.x - (int)w / 2, p->pos.y + 84};
-        inCalls->drawChalkBackgroundString(pos, p->speech, p->fade, maxSpeechWidth, NULL);
+        double w = bubbleWidth(inCalls, p.speech.get());
+        doublePair pos = {p.pos.x - (int)w / 2, p.pos.y + 84};
+        inCalls->drawChalkBackgroundString(pos, p.speech.get(), p.fade, maxSpeechWidth, NULL);
     }
     inCalls->drawOffScreenSounds();
 }
@@ -110,6 +108,14 @@ void PhotoCapture::start(GridPos inCell, bool inFlip) {
     mTakingPhoto = true;
     mGlobalPos = inCell;
     mFlip = inFlip;
+}
+
+void PhotoCapture::reset() {
+    mTakingPhoto = false;
+    mSequenceNumber = -1;
+    mWaitingForSig = false;
+    delete[] mSig;
+    mSig = NULL;
 }
 
 void PhotoCapture::setSignature(const char *inSig) {
@@ -172,7 +178,7 @@ void PhotoCapture::take(GameObjects *inPeople, doublePair inViewCenter, int inWi
     mWaitingForSig = false;
 }
 
-GridPos mapPullImagePos(const MapPullCapture &inPull, doublePair inViewCenter, int inScreenW,
+GridPos mapPullImagePos(const MapPullState &inPull, doublePair inViewCenter, int inScreenW,
                         int inScreenH, int inWindowW, int inImageW, int inImageH) {
     int cornerX = (int)(inViewCenter.x - inScreenW / 2);
     int cornerY = (int)(-(inViewCenter.y + inScreenH / 2));
@@ -187,7 +193,7 @@ GridPos mapPullImagePos(const MapPullCapture &inPull, doublePair inViewCenter, i
     return p;
 }
 
-bool stepMapPullCapture(MapPullCapture *ioPull, doublePair inViewCenter, int inScreenW,
+bool stepMapPullCapture(MapPullState *ioPull, doublePair inViewCenter, int inScreenW,
                         int inScreenH) {
     float progress = 0;
     if (!ioPull->mapPullMode || ioPull->mapPullCurrentSaved ||
@@ -198,7 +204,7 @@ bool stepMapPullCapture(MapPullCapture *ioPull, doublePair inViewCenter, int inS
     int h = 0;
     getScreenDimensions(&w, &h);
     Image *screen = getScreenRegionRaw(0, 0, w, h);
-    Image *total = ioPull->mapPullTotalImage;
+    Image *total = ioPull->mapPullTotalImage.get();
     if (screen != NULL && total != NULL) {
         GridPos p = mapPullImagePos(*ioPull, inViewCenter, inScreenW, inScreenH, w,
                                     total->getWidth(), total->getHeight());
@@ -216,8 +222,7 @@ bool stepMapPullCapture(MapPullCapture *ioPull, doublePair inViewCenter, int inS
     if (total != NULL) {
         writeTGAFile("mapOut.tga", total);
     }
-    delete total;
-    ioPull->mapPullTotalImage = NULL;
+    ioPull->mapPullTotalImage.reset();
     printf("Map pull done, auto-quitting game\n");
     quitGame();
     return true;

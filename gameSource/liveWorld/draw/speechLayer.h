@@ -1,11 +1,15 @@
 #ifndef TANDREL_GAMESOURCE_LIVEWORLD_DRAW_SPEECHLAYER_H
 #define TANDREL_GAMESOURCE_LIVEWORLD_DRAW_SPEECHLAYER_H
 
+#include <vector>
+
 #include "brassLoom/graphics/Image.h"
 #include "brassLoom/math/GridPos.h"
 #include "brassLoom/math/doublePair.h"
 #include "brassLoom/util/SimpleVector.h"
+#include "gameSource/liveWorld/frame/mapPull.h"
 #include "gameSource/liveWorld/people/gameObjects.h"
+#include "gameSource/liveWorld/people/locationSpeech.h"
 
 // The layers after the rows: chalk speech of people and of places, the map-pull capture that
 // assembles a large map image while the client tours a region, and the photo capture that
@@ -29,13 +33,6 @@ class SpeechLayerCalls {
         virtual void drawOffScreenSounds() = 0;
 };
 
-// Speech shown at a place (drawing units).
-struct PlaceSpeech {
-    doublePair pos;
-    const char *speech;
-    double fade;
-};
-
 // Where a speaker's bubble starts: above the head of the person as drawn at inDrawnPos, moved
 // left by half the bubble's width (250 at most).
 doublePair speakerBubblePos(LiveObject *inSpeaker, doublePair inDrawnPos, double inTextWidth);
@@ -44,7 +41,7 @@ doublePair speakerBubblePos(LiveObject *inSpeaker, doublePair inDrawnPos, double
 // markers. Nothing while a photo is taken.
 void drawSpeechLayers(SimpleVector<LiveObject *> *inSpeakers,
                       SimpleVector<doublePair> *inSpeakersPos,
-                      const SimpleVector<PlaceSpeech> &inPlaces, bool inTakingPhoto,
+                      const std::vector<LocationSpeech> &inPlaces, bool inTakingPhoto,
                       SpeechLayerCalls *inCalls);
 
 // Sends a whole message to the world server (the page's sendToServerSocket).
@@ -89,6 +86,9 @@ class PhotoCapture {
 
         bool isTakingPhoto() const { return mTakingPhoto; }
 
+        // No photo taken or awaited (a new life).
+        void reset();
+
         // One frame of the capture. inWindowW and inWindowH are the window size in pixels,
         // inViewCenter the view centre in drawing units.
         void step(GameObjects *inPeople, doublePair inViewCenter, int inWindowW, int inWindowH,
@@ -106,26 +106,14 @@ class PhotoCapture {
         char *mSig = NULL;
 };
 
-// The map tour's capture: each toured screen copied into one large image, written as
-// "mapOut.tga" when the tour ends.
-struct MapPullCapture {
-    bool mapPullMode = false;
-    bool mapPullCurrentSaved = false;
-    bool mapPullModeFinalImage = false;
-    // Owned while the tour runs.
-    Image *mapPullTotalImage = NULL;
-    int numScreensWritten = 0;
-    int mapPullStartX = -10, mapPullEndX = 10, mapPullStartY = -10, mapPullEndY = 10;
-};
-
 // Where the screen goes in the map image (its top-left pixel), for a view centre, the size the
 // game was started with, the window width and the image size.
-GridPos mapPullImagePos(const MapPullCapture &inPull, doublePair inViewCenter, int inScreenW,
+GridPos mapPullImagePos(const MapPullState &inPull, doublePair inViewCenter, int inScreenW,
                         int inScreenH, int inWindowW, int inImageW, int inImageH);
 
 // Captures the current screen once every live sprite and sound has loaded; at the last screen
 // writes the image, ends the tour and quits the program. Returns true when it quit.
-bool stepMapPullCapture(MapPullCapture *ioPull, doublePair inViewCenter, int inScreenW,
+bool stepMapPullCapture(MapPullState *ioPull, doublePair inViewCenter, int inScreenW,
                         int inScreenH);
 
 #endif

@@ -2,7 +2,6 @@
 
 #include <math.h>
 
-#include "brassLoom/game/drawUtils.h"
 #include "gameSource/content/objectQueries.h"
 #include "gameSource/drawing/drawStateSeam.h"
 #include "gameSource/drawing/watchedObjectDraw.h"
@@ -232,6 +231,7 @@ void drawApocalypseGlow(bool inInProgress, double inDisplayProgress, doublePair 
     }
     drawCalls().toggleAdditiveBlend(true);
     drawCalls().setDrawColor(1, 1, 1, (float)inDisplayProgress);
-    drawRect(inViewCenter, 640, 360);
+    drawCalls().drawRect(inViewCenter.x - 640, inViewCenter.y - 360, inViewCenter.x + 640,
+                         inViewCenter.y + 360);
     drawCalls().toggleAdditiveBlend(false);
 }

@@ -1,34 +1,13 @@
 #ifndef TANDREL_GAMESOURCE_LIVEWORLD_FRAME_OBJECTSET_H
 #define TANDREL_GAMESOURCE_LIVEWORLD_FRAME_OBJECTSET_H
 
-#include <memory>
-
-#include "brassLoom/graphics/Image.h"
 #include "gameSource/liveWorld/frame/camera.h"
+#include "gameSource/liveWorld/frame/mapPull.h"
 #include "gameSource/liveWorld/liveWorldContext.h"
 
 // The set of objects whose sprites must stay loaded, rebuilt every frame; its first load, which
 // starts the life's music and sound and puts the view on the player; and the map pull mode, a
 // diagnostic tour of a rectangle of the world into one large image. Main thread only.
-
-// Map pull: chunk centres from start to end, the one being pulled, and the image assembled.
-// The mode flag itself is the context's mapPullMode.
-struct MapPullState {
-    int mapPullStartX = 0;
-    int mapPullStartY = 0;
-    int mapPullEndX = 0;
-    int mapPullEndY = 0;
-    int mapPullCurrentX = 0;
-    int mapPullCurrentY = 0;
-    bool mapPullCurrentSaved = false;
-    bool mapPullCurrentSent = false;
-    bool mapPullModeFinalImage = false;
-    std::unique_ptr<Image> mapPullTotalImage;
-    int numScreensWritten = 0;
-};
-
-// The widest and tallest map pull image, in pixels.
-const int maxMapPullImageSide = 16384;
 
 // Every frame: with the mode on and the current screen captured, asks for the current chunk
 // ("MAP x y#" in server cells) once.

@@ -8,9 +8,6 @@
 
 // What the map messages keep besides the map window. The page owns one.
 struct MapMessageState {
-    // Valley rows for the culvert stones.
-    int valleySpacing = 40;
-    int valleyOffset = 0;
     // Biomes where walking is dangerous, with their names (spaces for "_"), parallel.
     SimpleVector<int> mBadBiomeIndices;
     std::vector<std::unique_ptr<char[]>> mBadBiomeNames;

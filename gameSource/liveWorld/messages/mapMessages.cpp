@@ -17,6 +17,8 @@
 #include "gameSource/content/objectQueries.h"
 #include "gameSource/content/transitionBank.h"
 #include "gameSource/drawing/objectHitTest.h"
+#include "gameSource/liveWorld/draw/ground.h"
+#include "gameSource/liveWorld/draw/speechLayer.h"
 #include "gameSource/liveWorld/link/wireScanner.h"
 #include "gameSource/liveWorld/messages/heldMessages.h"
 
@@ -102,6 +104,12 @@ bool decaysSideways(int inID) {
 }
 
 // An id from the wire read as a person: INT_MIN, whose negation does not exist, is no one.
+// An object whose making by the player takes a photo.
+bool isPhotoCamera(int inID) {
+    ObjectRecord *o = getObject(inID);
+    return o != NULL && o->description != NULL && strstr(o->description, "+photo") != NULL;
+}
+
 int personOf(int inResponsible) {
     if (inResponsible == INT_MIN) {
         return -1;
@@ -513,6 +521,12 @@ void applyMapChangeLine(const LiveWorldContext &inContext, const MapChangeLine &
     if (inLine.floorID >= 1 && inLine.floorID != oldFloor) {
         inContext.sound->playSoundAtCell(creationSoundOf(inLine.floorID), cell);
     }
+    // Only the player's own use (minus its id; before the player is known, nobody's).
+    int ourID = inContext.people->ourID;
+    if (inContext.photo != NULL && ourID > 0 && responsible == -ourID && old >= 1 &&
+        newID >= 1 && old != newID && isPhotoCamera(newID)) {
+        inContext.photo->start(GridPos{x, y}, map->mMapTileFlips[mapI]);
+    }
     if (old >= 1 && old == newID && map->mMapContainedStacks[mapI].size() > oldContainedCount &&
         responsible > 0) {
         LiveObject *r = inContext.people->getGameObject(responsible);
@@ -569,6 +583,16 @@ void applyMapChangeLine(const LiveWorldContext &inContext, const MapChangeLine &
     }
     if (now != old && now != 0) {
         placeNewObject(inContext, inLine, x, y, mapI, old);
+    }
+}
+
+// The chunk of the toured cell moves the view onto it and the tour on.
+void advanceTour(const LiveWorldContext &inContext, int inCenterX, int inCenterY) {
+    double viewX, viewY;
+    if (inContext.mapPull != NULL &&
+        advanceMapPull(inContext.mapPull, inCenterX, inCenterY, &viewX, &viewY) &&
+        inContext.noticeHooks.setViewCenter) {
+        inContext.noticeHooks.setViewCenter(viewX, viewY);
     }
 }
 
@@ -691,6 +715,7 @@ void handleMapChunk(const LiveWorldContext &inContext, const char *inMessage) {
     }
     if (text == NULL) {
         printf("Decompressing chunk failed\n");
+        advanceTour(inContext, h.x + h.sizeX / 2, h.y + h.sizeY / 2);
         return;
     }
     applyChunkText(map, text, h.binarySize, h.x, h.y, h.sizeX, h.sizeY);
@@ -700,6 +725,7 @@ void handleMapChunk(const LiveWorldContext &inContext, const char *inMessage) {
         findStartingHomeMarker(map, inContext.homeMarkers, h.x + h.sizeX / 2, h.y + h.sizeY / 2);
     }
     *firstBits |= 1;
+    advanceTour(inContext, h.x + h.sizeX / 2, h.y + h.sizeY / 2);
 }
 
 void handleMapChange(const LiveWorldContext &inContext, const char *inMessage) {
@@ -711,13 +737,12 @@ void handleMapChange(const LiveWorldContext &inContext, const char *inMessage) {
     });
 }
 
-void handleValleySpacing(MapMessageState *ioState, const char *inMessage) {
+void handleValleySpacing(const char *inMessage) {
     WireScanner scan(inMessage);
     int spacing, offset;
     if (scan.literal("VS\n") && scan.readInt(&spacing, INT_MIN, INT_MAX) &&
         scan.readInt(&offset, INT_MIN, INT_MAX)) {
-        ioState->valleySpacing = spacing;
-        ioState->valleyOffset = offset;
+        setValleyRows(spacing, offset);
     }
 }
 

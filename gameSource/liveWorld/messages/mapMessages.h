@@ -77,7 +77,8 @@ void handleMapChunk(const LiveWorldContext &inContext, const char *inMessage);
 // that person (its floor shows at once).
 void handleMapChange(const LiveWorldContext &inContext, const char *inMessage);
 
-void handleValleySpacing(MapMessageState *ioState, const char *inMessage);
+// The valley rows on which the ground draws its culvert stones.
+void handleValleySpacing(const char *inMessage);
 
 // The flight of a person to a cell: it stands there at once; for the player the page waits
 // for the destination's map.

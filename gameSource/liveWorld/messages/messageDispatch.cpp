@@ -157,10 +157,10 @@ bool handleNoticeMessage(const LiveWorldContext &inContext, messageType inType,
             notices->handleToolSlots(inMessage);
             return true;
         case APOCALYPSE:
-            notices->handleApocalypse();
+            notices->handleApocalypse(inContext.apocalypse);
             return true;
         case APOCALYPSE_DONE:
-            notices->handleApocalypseDone(people, inContext.homeMarkers);
+            notices->handleApocalypseDone(inContext.apocalypse, people, inContext.homeMarkers);
             return true;
         case GRAVE:
             notices->handleGrave(inMessage, people, now, inContext.receiveOffset());
@@ -175,7 +175,7 @@ bool handleNoticeMessage(const LiveWorldContext &inContext, messageType inType,
             notices->handleViewUpdate(inMessage, *inContext.map, inContext.noticeHooks);
             return true;
         case PHOTO_SIGNATURE:
-            notices->handlePhotoSignature(inMessage);
+            notices->handlePhotoSignature(inMessage, inContext.noticeHooks);
             return true;
         default:
             return false;
@@ -198,7 +198,7 @@ bool handleServerMessage(const LiveWorldContext &inContext, messageType inType,
             handleMapChange(inContext, inMessage);
             break;
         case VALLEY_SPACING:
-            handleValleySpacing(inContext.mapState, inMessage);
+            handleValleySpacing(inMessage);
             break;
         case FLIGHT_DEST:
             handleFlightDest(inContext, inMessage);

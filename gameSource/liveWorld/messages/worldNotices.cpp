@@ -12,6 +12,7 @@
 #include "gameSource/content/objectBank.h"
 #include "gameSource/content/objectQueries.h"
 #include "gameSource/liveWorld/link/wireScanner.h"
+#include "gameSource/liveWorld/link/worldConnection.h"
 #include "gameSource/liveWorld/messages/lineage.h"
 #include "gameSource/liveWorld/messages/messageBody.h"
 
@@ -147,14 +148,15 @@ void WorldNotices::handleToolSlots(const char *inMessage) {
     }
 }
 
-void WorldNotices::handleApocalypse() {
-    apocalypseDisplayProgress = 0;
-    apocalypseInProgress = true;
+void WorldNotices::handleApocalypse(ApocalypseState *ioApocalypse) {
+    ioApocalypse->apocalypseDisplayProgress = 0;
+    ioApocalypse->apocalypseInProgress = 1;
 }
 
-void WorldNotices::handleApocalypseDone(GameObjects *ioPeople, HomeMarkers *ioMarkers) {
-    apocalypseDisplayProgress = 0;
-    apocalypseInProgress = false;
+void WorldNotices::handleApocalypseDone(ApocalypseState *ioApocalypse, GameObjects *ioPeople,
+                                        HomeMarkers *ioMarkers) {
+    ioApocalypse->apocalypseDisplayProgress = 0;
+    ioApocalypse->apocalypseInProgress = 0;
     ioMarkers->clearHomePosStack();
     clearToolLearnedStatus();
     for (int i = 0; i < ioPeople->size(); i++) {
@@ -333,12 +335,15 @@ void WorldNotices::handleViewUpdate(const char *inMessage, const MapWindow &inMa
     }
 }
 
-void WorldNotices::handlePhotoSignature(const char *inMessage) {
+void WorldNotices::handlePhotoSignature(const char *inMessage,
+                                        const WorldNoticeHooks &inHooks) {
     WireScanner scan(inMessage);
     int x, y;
     char sig[100];
     bool ok = scan.literal("PH\n") && scan.readInt(&x, INT_MIN, INT_MAX) &&
               scan.readInt(&y, INT_MIN, INT_MAX) && scan.readToken(sig, 99);
-    photoSig.reset(stringDuplicate(ok ? sig : "NO_SIG"));
+    if (inHooks.photoSignature) {
+        inHooks.photoSignature(ok ? sig : "NO_SIG");
+    }
 }
 

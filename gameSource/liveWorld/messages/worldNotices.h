@@ -14,6 +14,8 @@
 #include "gameSource/liveWorld/messages/receiveOffset.h"
 #include "gameSource/liveWorld/people/gameObjects.h"
 
+struct ApocalypseState;
+
 // A grave the player may point at.
 struct GraveInfo {
     GridPos worldPos;
@@ -41,6 +43,8 @@ struct WorldNoticeHooks {
     // Highlights a map-window cell as if the mouse were over it, fully faded in; (-1, -1) for
     // none. The highlight is the page's.
     std::function<void(GridPos inMapCell)> highlightCell;
+    // Hands the server's signature to the photo being taken (the photo keeps its copy).
+    std::function<void(const char *inSig)> photoSignature;
 };
 
 // Global announcements, war and peace, learned tools and tool experts, tool slots, the
@@ -58,9 +62,12 @@ class WorldNotices {
         // "TE": the current tool's experts show a "+".
         void handleToolExperts(const char *inMessage, GameObjects *ioPeople, double inNow);
         void handleToolSlots(const char *inMessage);
-        void handleApocalypse();
-        // The apocalypse is over: home markers, learned tools and emotions are cleared.
-        void handleApocalypseDone(GameObjects *ioPeople, HomeMarkers *ioMarkers);
+        // "AP" and "AD" turn the connection's apocalypse overlay on and off (its progress
+        // starts again from 0); when it is over, home markers, learned tools and emotions are
+        // cleared.
+        void handleApocalypse(ApocalypseState *ioApocalypse);
+        void handleApocalypseDone(ApocalypseState *ioApocalypse, GameObjects *ioPeople,
+                                  HomeMarkers *ioMarkers);
         // "GV": a new grave of a known person with a name or a relation; one per cell.
         void handleGrave(const char *inMessage, GameObjects *ioPeople, double inNow,
                          const ReceiveOffset &inOffset);
@@ -73,18 +80,16 @@ class WorldNotices {
         // (outside the map window nothing is).
         void handleViewUpdate(const char *inMessage, const MapWindow &inMap,
                               const WorldNoticeHooks &inHooks);
-        void handlePhotoSignature(const char *inMessage);
+        // "PH": the signature, or "NO_SIG" when the message does not read.
+        void handlePhotoSignature(const char *inMessage, const WorldNoticeHooks &inHooks);
 
         std::vector<GraveInfo> mGraveInfo;
         SimpleVector<GridPos> graveRequestPos;
         int usedToolSlots = 0;
         int totalToolSlots = 0;
-        bool apocalypseInProgress = false;
-        double apocalypseDisplayProgress = 0;
         // The view mode "VU" confirms; NULL: the message moves only the view.
         ViewModeState *viewMode = NULL;
         doublePair lastScreenViewCenter = {0, 0};
-        std::unique_ptr<char[]> photoSig;
 
     private:
         void addGrave(GridPos inCell, char *inDescription, double inCreationTime,

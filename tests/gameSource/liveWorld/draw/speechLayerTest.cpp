@@ -92,8 +92,10 @@ TEST(SpeechLayers, ShortSpeechCentredLongSpeechWrappedAt250) {
     pos.push_back({1000, 0});
     speakers.push_back(&longSpeaker);
     pos.push_back({1000, 0});
-    SimpleVector<PlaceSpeech> places;
-    places.push_back({{0, 0}, "SIGN", 1});
+    std::vector<LocationSpeech> places(1);
+    places[0].pos = {0, 0};
+    places[0].speech.reset(stringDuplicate("SIGN"));
+    places[0].fade = 1;
     SpeechRecorder rec;
     drawSpeechLayers(&speakers, &pos, places, false, &rec);
     ASSERT_EQ(rec.bubbles.size(), 3u);
@@ -159,7 +161,7 @@ TEST(PhotoCaptureTest, OnePhotoRequestOverManyFramesThenTheFieldIsTaken) {
 }
 
 TEST(MapPull, TheTourCentreOfTheDefaultBoundsIsCellZero) {
-    MapPullCapture pull;
+    MapPullState pull;
     GridPos p = mapPullImagePos(pull, {0, 0}, 1280, 720, 1280, 4000, 4000);
     EXPECT_EQ(p.x, 2000 - 640);
     EXPECT_EQ(p.y, 2000 - 360);

@@ -193,16 +193,17 @@ TEST_F(WorldFrame, OnePhotoRequestOverManyFrames) {
     PhotoRecorder photos;
     mPage.setPhotoServices(&photos);
     mPipe.sent.clear();
-    mPage.getPhotoCapture().start({5, -3}, false);
+    mPage.getContext().photo->start({5, -3}, false);
     for (int f = 0; f < 20; f++) {
         mPage.draw({0, 0}, 1);
     }
     EXPECT_EQ(count(mPipe.sent, "PHOTO "), 1) << mPipe.sent;
     EXPECT_NE(mPipe.sent.find("PHOTO 5 -3 8#"), std::string::npos) << mPipe.sent;
-    mPage.getPhotoCapture().setSignature("SIG");
+    mPipe.toClient("PH\n5 -3 SIG\n#FM#");
+    run(0.1);
     mPage.draw({0, 0}, 1);
     EXPECT_EQ(photos.photos, 1);
-    EXPECT_FALSE(mPage.getPhotoCapture().isTakingPhoto());
+    EXPECT_FALSE(mPage.getContext().photo->isTakingPhoto());
 }
 
 // Over the shell's real socket to a scripted server on 127.0.0.1: the request of one photo
@@ -230,7 +231,7 @@ TEST(WorldFrameOverARealConnection, PhotoReachesTheServerOnce) {
         clock.advance(0.02);
         page.base_step();
         if (!started && page.getContext().state->mDoneLoadingFirstObjectSet) {
-            page.getPhotoCapture().start({5, -3}, false);
+            page.getContext().photo->start({5, -3}, false);
             started = true;
         }
         page.draw({0, 0}, 1);

@@ -8,6 +8,7 @@
 #include "gameSource/content/categoryBank.h"
 #include "gameSource/content/objectBank.h"
 #include "gameSource/content/transitionBank.h"
+#include "gameSource/liveWorld/draw/ground.h"
 #include "gameSource/liveWorld/messages/messageDispatch.h"
 #include "tests/gameSource/liveWorld/messages/messagesFixture.h"
 #include "tests/support/HandMadeObject.h"
@@ -324,9 +325,13 @@ TEST_F(MapMessages, FlightClearsTheWaitsAndPlacesThePerson) {
 }
 
 TEST_F(MapMessages, ValleyAndBadBiomes) {
-    handleValleySpacing(&mMapState, "VS\n30 7");
-    EXPECT_EQ(mMapState.valleySpacing, 30);
-    EXPECT_EQ(mMapState.valleyOffset, 7);
+    handleValleySpacing("VS\n30 7");
+    EXPECT_TRUE(isCulvertRow(23));
+    EXPECT_FALSE(isCulvertRow(0));
+    // A message that does not read keeps the rows.
+    handleValleySpacing("VS\n12");
+    EXPECT_TRUE(isCulvertRow(-37));
+    setValleyRows(40, 0);
     handleBadBiomes(&mMapState, "BB\n4 Deep_Snow\nnope\n6 Swamp");
     ASSERT_EQ(mMapState.mBadBiomeIndices.size(), 2);
     EXPECT_STREQ(mMapState.mBadBiomeNames[0].get(), "Deep Snow");

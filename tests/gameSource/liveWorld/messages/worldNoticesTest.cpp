@@ -8,6 +8,7 @@
 #include "brassLoom/util/random/JenkinsRandomSource.h"
 #include "brassLoom/util/stringUtils.h"
 #include "gameSource/content/objectBank.h"
+#include "gameSource/liveWorld/link/worldConnection.h"
 #include "tests/gameSource/liveWorld/messages/bracketTranslations.h"
 #include "tests/support/FakeGameClock.h"
 #include "tests/support/HandMadeObject.h"
@@ -89,13 +90,16 @@ TEST_F(Notices, ToolsSlotsAndTheApocalypse) {
     EXPECT_EQ(mNotices.usedToolSlots, 3);
     EXPECT_EQ(mNotices.totalToolSlots, 8);
 
-    mNotices.handleApocalypse();
-    EXPECT_TRUE(mNotices.apocalypseInProgress);
+    ApocalypseState apocalypse;
+    apocalypse.apocalypseDisplayProgress = 0.5;
+    mNotices.handleApocalypse(&apocalypse);
+    EXPECT_TRUE(apocalypse.apocalypseInProgress);
+    EXPECT_EQ(apocalypse.apocalypseDisplayProgress, 0);
     mMarkers.addHomeLocation(1, 1);
     Emotion dummy = {NULL, 0, 0, 0, 0, 0, 0};
     person(3)->currentEmot = &dummy;
-    mNotices.handleApocalypseDone(&mPeople, &mMarkers);
-    EXPECT_FALSE(mNotices.apocalypseInProgress);
+    mNotices.handleApocalypseDone(&apocalypse, &mPeople, &mMarkers);
+    EXPECT_FALSE(apocalypse.apocalypseInProgress);
     EXPECT_EQ(mMarkers.homePosStack.size(), 0);
     EXPECT_FALSE(getObject(20, true)->toolLearned);
     EXPECT_EQ(person(3)->currentEmot, nullptr);
@@ -176,10 +180,11 @@ TEST_F(Notices, ViewCameraPhotoAndPong) {
     EXPECT_EQ(highlighted.y, -1);
     EXPECT_DOUBLE_EQ(centre[0], 2147483647.0 * 128);
 
-    mNotices.handlePhotoSignature("PH\n1 2 abc123");
-    EXPECT_STREQ(mNotices.photoSig.get(), "abc123");
-    mNotices.handlePhotoSignature("PH\n1 2");
-    EXPECT_STREQ(mNotices.photoSig.get(), "NO_SIG");
+    std::vector<std::string> sigs;
+    mHooks.photoSignature = [&](const char *inSig) { sigs.push_back(inSig); };
+    mNotices.handlePhotoSignature("PH\n1 2 abc123", mHooks);
+    mNotices.handlePhotoSignature("PH\n1 2", mHooks);
+    EXPECT_EQ(sigs, (std::vector<std::string>{"abc123", "NO_SIG"}));
 }
 
 }  // namespace
