@@ -87,6 +87,10 @@ class LivingLifePage::FrameHooks : public PeopleStepHooks, public DeferredAction
             ::addNewAnim(ioObj, inType);
         }
 
+        void zeroLargestPendingMessageTimeGap() override {
+            mPage->mLink.zeroLargestPendingMessageTimeGap();
+        }
+
         void addNewAnimDirect(LiveObject *ioObj, AnimType inType) override {
             ::addNewAnimDirect(ioObj, inType);
         }
