@@ -311,3 +311,31 @@ TEST_F(PageReadouts, TheFrameRateReadOutStacksItsTimesAndCountsTheWholeBatch) {
         EXPECT_DOUBLE_EQ(b.pos.y, bottom);
     }
 }
+
+// With "hideGameUI" nothing is drawn over the world, not even the view-mode picker.
+TEST_F(PageReadouts, AHiddenInterfaceHidesTheViewModeComponentsToo) {
+    start();
+    type("V");
+    ASSERT_EQ(mPipe.sent, "VOGS 0 0#");
+    doublePair c = mPage->lastScreenViewCenter;
+    // Where the picker stands: 510 right of the camera cell and 90 up.
+    auto pickerArea = [&]() {
+        drawFrame();
+        std::vector<int> pixels;
+        for (double y = c.y + 40; y < c.y + 140; y += 4) {
+            for (double x = c.x + 460; x < c.x + 560; x += 4) {
+                GLTestWindow::Pixel p = at(x, y);
+                pixels.push_back(p.r << 16 | p.g << 8 | p.b);
+            }
+        }
+        return pixels;
+    };
+    std::vector<int> without = pickerArea();
+    type("I");
+    EXPECT_NE(pickerArea(), without) << "the picker shows over the world";
+
+    mPage->getContext().state->hideGuiPanel = true;
+    std::vector<int> hidden = pickerArea();
+    type("I");
+    EXPECT_EQ(hidden, pickerArea());
+}
