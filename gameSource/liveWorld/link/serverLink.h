@@ -69,7 +69,7 @@ class ServerLink {
         int sendBytes(const unsigned char *inData, int inLength);
 
         // Reads what has arrived, in chunks of up to 512 bytes, at most 1 MiB a call. True
-        // while the connection is good; false (once) when forceDisconnect was set, after
+        // while the connection is good; false (once) after setForceDisconnect, after
         // "Failed to read from server socket at time %f\n" on a read error or closed
         // connection, and whenever the stream is broken (a limit was broken).
         bool readServerSocketFull();
