@@ -87,6 +87,10 @@ class LivingLifePage::FrameHooks : public PeopleStepHooks, public DeferredAction
             ::addNewAnim(ioObj, inType);
         }
 
+        void zeroLargestPendingMessageTimeGap() override {
+            mPage->mLink.zeroLargestPendingMessageTimeGap();
+        }
+
         void addNewAnimDirect(LiveObject *ioObj, AnimType inType) override {
             ::addNewAnimDirect(ioObj, inType);
         }
@@ -556,14 +560,16 @@ void LivingLifePage::draw(doublePair inViewCenter, double inViewSize) {
         return;
     }
     drawWorldLayers();
-    if (!mState.hideGuiPanel) {
-        InterfaceFrame frame;
-        frame.viewCenter = center;
-        frame.sayText = getFocusedSayText();
-        frame.lastMouseX = mInput->pointer().lastMouseX;
-        frame.lastMouseY = mInput->pointer().lastMouseY;
-        mPageInterface.draw(frame);
+    // A hidden interface ends the frame here: no view-mode components, no drawing time.
+    if (mState.hideGuiPanel) {
+        return;
     }
+    InterfaceFrame frame;
+    frame.viewCenter = center;
+    frame.sayText = getFocusedSayText();
+    frame.lastMouseX = mInput->pointer().lastMouseX;
+    frame.lastMouseY = mInput->pointer().lastMouseY;
+    mPageInterface.draw(frame);
     // In view mode the picker and the say field show over the world once more.
     if (mViewMode.vogMode) {
         PageComponent::base_draw(inViewCenter, inViewSize);

@@ -65,7 +65,8 @@ class LivingLifePage : public LiveWorldPage, private LiveWorldPageHooks {
         // The world for this frame: the waiting screens until the map, the player and the
         // first object set are in; then the ground, the outlines and path marks, the rows of
         // objects and people, hint arrows and speech, the captures and the glow; over them,
-        // unless the setting "hideGameUI" hides it, the paper interface.
+        // unless the setting "hideGameUI" hides it, the paper interface and in view mode the
+        // page's components once more.
         void draw(doublePair inViewCenter, double inViewSize) override;
 
         // What draws cells, people and chalk speech, and the photo pipeline (tests record

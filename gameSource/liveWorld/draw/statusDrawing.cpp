@@ -11,11 +11,10 @@
 #include "gameSource/content/objectBank.h"
 #include "gameSource/drawing/drawStateSeam.h"
 
-namespace {
-
-// The colours of the three stacked bands of a timing graph, bottom to top.
 const FloatColor timeMeasureGraphColors[3] = {
     {1, 1, 0, 1}, {0, 1, 0, 1}, {1, 0, 0, 1}};
+
+namespace {
 
 const double graphHeight = 40;
 

@@ -13,6 +13,10 @@
 // Samples a graph keeps and draws.
 const int historyGraphLength = 100;
 
+// The colours of the three time measures (message handling, updates, drawing): yellow, green
+// and red, the bands of a timing graph from the bottom up.
+extern const FloatColor timeMeasureGraphColors[3];
+
 // Three time measures of one frame and their sum.
 struct TimeMeasureRecord {
     double timeMeasureAverage[3];

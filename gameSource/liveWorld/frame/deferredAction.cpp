@@ -21,7 +21,7 @@ void startActionAnimation(LiveObject *ioPlayer, DeferredActionState *ioState,
                           DeferredActionHooks *inHooks, double inFrameRateFactor, double inNow) {
     ioState->action->playerActionPending = true;
     ioPlayer->pendingAction = true;
-    ioState->largestPendingMessageTimeGap = 0;
+    inHooks->zeroLargestPendingMessageTimeGap();
     ioPlayer->pendingActionAnimationProgress = (float)(0.025 * inFrameRateFactor);
     ioPlayer->pendingActionAnimationStartTime = inNow;
     inHooks->addNewAnim(ioPlayer, ioState->nextActionEating ? eating : doing);

@@ -18,7 +18,6 @@ struct DeferredActionState {
     bool nextActionEating = false;
     int playerActionTargetX = 0;
     int playerActionTargetY = 0;
-    double largestPendingMessageTimeGap = 0;
     bool mouseDown = false;
     int mouseDownFrames = 0;
     int lastScreenMouseX = 0;
@@ -34,6 +33,9 @@ class DeferredActionHooks {
     public:
         virtual ~DeferredActionHooks() {}
         virtual void addNewAnim(LiveObject *ioObj, AnimType inType) = 0;
+        // The connection's largest gap between messages starts again from the action, so the
+        // watchdog measures the server's silence since then.
+        virtual void zeroLargestPendingMessageTimeGap() = 0;
         // Sends a whole message ("#" included).
         virtual void sendToServerSocket(const char *inMessage) = 0;
         // Client cells as the server knows them.

@@ -286,7 +286,7 @@ bool LiveKeyboard::runCommand(const char *inLine) {
         s->showNet = !s->showNet;
         s->netBatchMeasureStartTime = -1;
         s->messagesInPerSec = s->messagesOutPerSec = s->bytesInPerSec = s->bytesOutPerSec = -1;
-        s->messagesInCount = s->messagesOutCount = s->bytesInCount = s->bytesOutCount = 0;
+        mLink.zeroTrafficCounts();
     } else if (commandTyped(inLine, "pingCommand")) {
         s->showPing = true;
         mPing->lastPingSent++;
@@ -298,7 +298,7 @@ bool LiveKeyboard::runCommand(const char *inLine) {
         mPing->pongDeltaTime = -1;
         s->pingDisplayStartTime = -1;
     } else if (commandTyped(inLine, "disconnectCommand")) {
-        s->forceDisconnect = true;
+        mLink.forceDisconnect();
     } else if (commandTyped(inLine, "familyCommand")) {
         labelPeople("familyLabel", [](LiveObject *inP) { return inP->isGeneticFamily; });
     } else if (commandTyped(inLine, "leaderCommand")) {

@@ -52,6 +52,11 @@ struct KeyboardLink {
     std::function<void()> noteLeaderCommand;
     // Starts or stops counting drawn sprites for the frame-rate read-out.
     std::function<void(bool)> countSpriteDraws;
+    // Zeroes the connection's traffic counts (the network read-out starts again).
+    std::function<void()> zeroTrafficCounts;
+    // Makes the connection's next read fail once, so the page takes its way for a lost
+    // connection.
+    std::function<void()> forceDisconnect;
     // View mode: shows or hides the object picker at a world position (its listener with it);
     // centres the view on world pixels.
     std::function<void(bool, doublePair)> showPicker;

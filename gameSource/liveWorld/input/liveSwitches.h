@@ -2,8 +2,8 @@
 #define TANDREL_GAMESOURCE_LIVEWORLD_INPUT_LIVESWITCHES_H
 
 // The live world's diagnostic switches and their measures, which typed commands turn on and
-// reset and the overlays read: frame rate, network traffic, ping, a forced disconnect. The
-// live-world page owns one. Main thread only.
+// reset and the overlays read: frame rate, network traffic, ping. The live-world page owns one.
+// Main thread only.
 struct LiveSwitches {
     bool showFPS = false;
     bool showNet = false;
@@ -18,16 +18,10 @@ struct LiveSwitches {
     double messagesOutPerSec = -1;
     double bytesInPerSec = -1;
     double bytesOutPerSec = -1;
-    int messagesInCount = 0;
-    int messagesOutCount = 0;
-    int bytesInCount = 0;
-    int bytesOutCount = 0;
+    // The counts these rates are made of are the link's (ServerLink::getTrafficCounts).
 
     // When the ping read-out started showing; the ping numbers are the connection's.
     double pingDisplayStartTime = -1;
-
-    // The next read of the connection fails once.
-    bool forceDisconnect = false;
 };
 
 #endif

@@ -121,6 +121,8 @@ KeyboardLink PageInput::makeKeyboardLink() {
             endCountingUniqueSpriteDraws();
         }
     };
+    k.zeroTrafficCounts = [this]() { mU.context.link->zeroTrafficCounts(); };
+    k.forceDisconnect = [this]() { mU.context.link->setForceDisconnect(); };
     k.showPicker = [this](bool inShow, doublePair inPos) { showPicker(inShow, inPos); };
     k.centreView = [](doublePair inPos) {
         getGameState()->lastViewCenter = inPos;

@@ -32,14 +32,12 @@ std::string printed(const char *inFormat, double inValue, const char *inWord) {
 
 }  // namespace
 
-void addToHistory(SimpleVector<double> *ioGraph, double inValue) {
-    ioGraph->push_back(inValue);
-    while (ioGraph->size() > historyGraphLength) {
-        ioGraph->deleteElement(0);
-    }
-}
-
 DiagnosticReadouts::DiagnosticReadouts(LiveSwitches *inSwitches) : mSwitches(inSwitches) {}
+
+bool DiagnosticReadouts::isBatchEnding() const {
+    return mSwitches->frameBatchMeasureStartTime != -1 &&
+           mSwitches->framesInBatch + 1 >= framesPerBatch;
+}
 
 bool DiagnosticReadouts::stepFrameBatch(double inNow, double inSpritesDrawn,
                                         double inUniqueSprites) {
@@ -54,44 +52,44 @@ bool DiagnosticReadouts::stepFrameBatch(double inNow, double inSpritesDrawn,
     }
     double length = inNow - s.frameBatchMeasureStartTime;
     s.fpsToDraw = length > 0 ? framesPerBatch / length : 0;
-    addToHistory(&fpsHistoryGraph, s.fpsToDraw);
+    addToGraph(&fpsHistoryGraph, s.fpsToDraw);
     for (int i = 0; i < 3; i++) {
         timeMeasureToDraw[i] = timeMeasures[i] / framesPerBatch;
-        addToHistory(&timeMeasureHistoryGraph[i], timeMeasureToDraw[i]);
         timeMeasures[i] = 0;
     }
+    addToGraph(&timeMeasureHistoryGraph, timeMeasureToDraw);
     spriteCountToDraw = inSpritesDrawn / framesPerBatch;
     uniqueSpriteCountToDraw = inUniqueSprites;
     pixelCountToDraw = runningPixelCount / framesPerBatch;
-    addToHistory(&spriteCountHistoryGraph, spriteCountToDraw);
-    addToHistory(&uniqueSpriteHistoryGraph, uniqueSpriteCountToDraw);
-    addToHistory(&pixelCountHistoryGraph, pixelCountToDraw);
+    addToGraph(&spriteCountHistoryGraph, spriteCountToDraw);
+    addToGraph(&uniqueSpriteHistoryGraph, uniqueSpriteCountToDraw);
+    addToGraph(&pixelCountHistoryGraph, pixelCountToDraw);
     runningPixelCount = 0;
     s.framesInBatch = 0;
     s.frameBatchMeasureStartTime = inNow;
     return true;
 }
 
-void DiagnosticReadouts::stepNetBatch(double inNow) {
+bool DiagnosticReadouts::stepNetBatch(double inNow, const TrafficCounts &inCounts) {
     LiveSwitches &s = *mSwitches;
     if (s.netBatchMeasureStartTime == -1) {
         s.netBatchMeasureStartTime = inNow;
-        return;
+        return false;
     }
     double length = inNow - s.netBatchMeasureStartTime;
     if (length < 1) {
-        return;
+        return false;
     }
-    s.messagesInPerSec = lrint(s.messagesInCount / length);
-    s.messagesOutPerSec = lrint(s.messagesOutCount / length);
-    s.bytesInPerSec = lrint(s.bytesInCount / length);
-    s.bytesOutPerSec = lrint(s.bytesOutCount / length);
-    addToHistory(&messagesInHistoryGraph, s.messagesInPerSec);
-    addToHistory(&messagesOutHistoryGraph, s.messagesOutPerSec);
-    addToHistory(&bytesInHistoryGraph, s.bytesInPerSec);
-    addToHistory(&bytesOutHistoryGraph, s.bytesOutPerSec);
-    s.messagesInCount = s.messagesOutCount = s.bytesInCount = s.bytesOutCount = 0;
+    s.messagesInPerSec = lrint(inCounts.messagesIn / length);
+    s.messagesOutPerSec = lrint(inCounts.messagesOut / length);
+    s.bytesInPerSec = lrint(inCounts.bytesIn / length);
+    s.bytesOutPerSec = lrint(inCounts.bytesOut / length);
+    addToGraph(&messagesInHistoryGraph, s.messagesInPerSec);
+    addToGraph(&messagesOutHistoryGraph, s.messagesOutPerSec);
+    addToGraph(&bytesInHistoryGraph, s.bytesInPerSec);
+    addToGraph(&bytesOutHistoryGraph, s.bytesOutPerSec);
     s.netBatchMeasureStartTime = inNow;
+    return true;
 }
 
 std::string DiagnosticReadouts::fpsLine() const {

@@ -7,6 +7,7 @@
 #include "brassLoom/util/SimpleVector.h"
 #include "gameSource/liveWorld/draw/statusDrawing.h"
 #include "gameSource/liveWorld/input/liveSwitches.h"
+#include "gameSource/liveWorld/link/serverLink.h"
 
 // The bug-report notice and the diagnostic read-outs switched on from the keyboard: frame rate
 // with the time per frame in message handling, updates and drawing, sprites and pixels drawn,
@@ -17,12 +18,9 @@
 #define TANDREL_BUG_EMAIL "bugs@example.org"
 #endif
 
-// Appends a value, dropping the oldest beyond historyGraphLength.
-void addToHistory(SimpleVector<double> *ioGraph, double inValue);
-
 class DiagnosticReadouts {
     public:
-        // The switches and traffic counts; not owned.
+        // The switches; not owned.
         explicit DiagnosticReadouts(LiveSwitches *inSwitches);
 
         // Seconds this batch in message handling (0), updates (1) and drawing (2).
@@ -31,11 +29,16 @@ class DiagnosticReadouts {
         double runningPixelCount = 0;
         double spriteCountToDraw = 0, uniqueSpriteCountToDraw = 0, pixelCountToDraw = 0;
 
-        // One frame of the 30-frame batch, with the sprite counters' values for the batch so
-        // far. True when the batch ended: the caller restarts the counters.
+        // Whether the next stepFrameBatch ends the 30-frame batch. Only then are the sprite
+        // counters read, so they count over the whole batch.
+        bool isBatchEnding() const;
+        // One frame of the 30-frame batch; the sprite counters' values for the whole batch
+        // are used only when it ends. True when the batch ended: the caller restarts the
+        // counters.
         bool stepFrameBatch(double inNow, double inSpritesDrawn, double inUniqueSprites);
-        // One frame of the network batch (at least a second).
-        void stepNetBatch(double inNow);
+        // One frame of the network batch (at least a second) over the connection's traffic
+        // counts. True when they were sampled into the rates: the caller zeroes them.
+        bool stepNetBatch(double inNow, const TrafficCounts &inCounts);
 
         // The read-out lines as drawn.
         std::string fpsLine() const;
@@ -49,7 +52,8 @@ class DiagnosticReadouts {
         // The bug notice for showBugMessage 1 to 3, over the middle of the view.
         static void drawBugMessage(int inShowBugMessage, doublePair inViewCenter);
 
-        SimpleVector<double> fpsHistoryGraph, timeMeasureHistoryGraph[3];
+        SimpleVector<double> fpsHistoryGraph;
+        SimpleVector<TimeMeasureRecord> timeMeasureHistoryGraph;
         SimpleVector<double> spriteCountHistoryGraph, uniqueSpriteHistoryGraph;
         SimpleVector<double> pixelCountHistoryGraph;
         SimpleVector<double> messagesInHistoryGraph, messagesOutHistoryGraph;

@@ -17,7 +17,6 @@
 namespace {
 
 const FloatColor yellow = {1, 1, 0, 1};
-const FloatColor timeColors[3] = {{1, 1, 0, 1}, {0, 1, 0, 1}, {1, 0, 0, 1}};
 // Read-outs move down out of the way of a tutorial or global message sheet.
 const double messageDrop = 50;
 
@@ -148,8 +147,14 @@ void PageInterface::drawHomeSlip(doublePair inPos, int inIndex, LiveObject *inPl
 void PageInterface::drawFrameRateBlock(doublePair inPos) {
     double t = game_getCurrentTime();
     bool first = mU.switches->frameBatchMeasureStartTime == -1;
-    if (mReadouts.stepFrameBatch(t, endCountingSpritesDrawn(), endCountingUniqueSpriteDraws()) ||
-        first) {
+    // Reading the unique count stops its counting, so the counters are read only as the batch
+    // ends and count on over all of its frames.
+    double sprites = 0, unique = 0;
+    if (mReadouts.isBatchEnding()) {
+        sprites = endCountingSpritesDrawn();
+        unique = endCountingUniqueSpriteDraws();
+    }
+    if (mReadouts.stepFrameBatch(t, sprites, unique) || first) {
         startCountingSpritesDrawn();
         startCountingUniqueSpriteDraws();
     }
@@ -165,24 +170,24 @@ void PageInterface::drawFrameRateBlock(doublePair inPos) {
     double widest = 0;
     for (int k = 2; k >= 0; k--) {
         std::string text = mReadouts.timeLine(k);
-        drawCalls().setDrawColor(timeColors[k].r, timeColors[k].g, timeColors[k].b, 1);
+        const FloatColor &color = timeMeasureGraphColors[k];
+        drawCalls().setDrawColor(color.r, color.g, color.b, 1);
         drawFixedShadowString(text.c_str(), line);
         widest = fixedWidth(text) > widest ? fixedWidth(text) : widest;
         line.y -= 20;
     }
+    // One graph of the three measures stacked, so its height is the whole frame's time.
     doublePair timeGraph = {graph.x + 120 + widest + 20, graph.y};
-    for (int k = 0; k < 3; k++) {
-        drawGraph(&mReadouts.timeMeasureHistoryGraph[k], timeGraph, timeColors[k]);
-    }
-    doublePair sprites = {timeGraph.x + historyGraphLength + 120, timeGraph.y};
-    drawGraph(&mReadouts.spriteCountHistoryGraph, sprites, yellow);
+    drawGraph(&mReadouts.timeMeasureHistoryGraph, timeGraph, NULL);
+    doublePair spriteGraph = {timeGraph.x + 120, timeGraph.y};
+    drawGraph(&mReadouts.spriteCountHistoryGraph, spriteGraph, yellow);
     shadowWhite(printed("%6.0f %s", mReadouts.spriteCountToDraw, "spritesDrawn"),
-                {sprites.x - 60, sprites.y + 60});
-    doublePair unique = {sprites.x + 120, sprites.y};
-    drawGraph(&mReadouts.uniqueSpriteHistoryGraph, unique, yellow);
+                {spriteGraph.x - 60, spriteGraph.y + 60});
+    doublePair uniqueGraph = {spriteGraph.x + 120, spriteGraph.y};
+    drawGraph(&mReadouts.uniqueSpriteHistoryGraph, uniqueGraph, yellow);
     shadowWhite(printed("%6.0f %s", mReadouts.uniqueSpriteCountToDraw, "uniqueSprites"),
-                {unique.x - 60, unique.y - 20});
-    doublePair pixels = {unique.x, unique.y - 80};
+                {uniqueGraph.x - 60, uniqueGraph.y - 20});
+    doublePair pixels = {uniqueGraph.x, uniqueGraph.y - 80};
     drawGraph(&mReadouts.pixelCountHistoryGraph, pixels, yellow);
     char grouped[16];
     stringFormatIntGrouped(grouped, (int)mReadouts.pixelCountToDraw);
@@ -193,7 +198,10 @@ void PageInterface::drawFrameRateBlock(doublePair inPos) {
 }
 
 void PageInterface::drawNetBlock(doublePair inPos) {
-    mReadouts.stepNetBatch(game_getCurrentTime());
+    ServerLink *link = mU.context->link;
+    if (mReadouts.stepNetBatch(game_getCurrentTime(), link->getTrafficCounts())) {
+        link->zeroTrafficCounts();
+    }
     std::string a = mReadouts.netLineA();
     shadowWhite(a, inPos);
     if (mU.switches->messagesInPerSec == -1) {

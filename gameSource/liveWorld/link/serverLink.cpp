@@ -123,8 +123,7 @@ ServerLink::ServerLink(WorldSocket *inSocket)
       mStreamBroken(false),
       mNumServerBytesRead(0),
       mOverheadServerBytesRead(0),
-      mMessagesInCount(0),
-      mBytesInCount(0) {}
+      mTraffic() {}
 
 ServerLink::~ServerLink() {
     resetForFreshStart();
@@ -149,6 +148,11 @@ int ServerLink::sendBytes(const unsigned char *inData, int inLength) {
         return -1;
     }
     return mSocket->sendBytes(mServerSocket, inData, inLength);
+}
+
+void ServerLink::countMessageSent(int inLength) {
+    mTraffic.messagesOut++;
+    mTraffic.bytesOut += inLength;
 }
 
 void ServerLink::breakStream(const char *inWhy) {
@@ -234,7 +238,7 @@ bool ServerLink::readServerSocketFull() {
         mEnd += numRead;
         readThisCall += numRead;
         mNumServerBytesRead += numRead;
-        mBytesInCount += numRead;
+        mTraffic.bytesIn += numRead;
         if (mEnd - mRead > kMaxServerBufferBytes) {
             breakStream("more than 8 MiB waiting");
             return false;
@@ -353,14 +357,14 @@ bool ServerLink::cutNextMessage(MessageRef *outRef, int *outKind) {
                 return false;
             }
             *outKind = linkKindOf(outRef->owned);
-            mMessagesInCount++;
+            mTraffic.messagesIn++;
             return true;
         }
         *outRef = mPendingMapChunkMessage;
         *outKind = kMapChunk;
         clearPendingMapChunk();
         mOwedMapChunkPayload = need;
-        mMessagesInCount++;
+        mTraffic.messagesIn++;
         return true;
     }
     MessageRef ref;
@@ -393,7 +397,7 @@ bool ServerLink::cutNextMessage(MessageRef *outRef, int *outKind) {
     }
     *outRef = ref;
     *outKind = kind;
-    mMessagesInCount++;
+    mTraffic.messagesIn++;
     return true;
 }
 
@@ -545,7 +549,7 @@ void ServerLink::gatherOrdinaryMessages() {
     if (numTaken > 0) {
         // All were taken at one time, so only the first can widen the gap.
         noteMessageTaken();
-        mMessagesInCount += numTaken;
+        mTraffic.messagesIn += numTaken;
     }
 }
 

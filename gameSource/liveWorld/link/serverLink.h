@@ -37,6 +37,14 @@ bool parseMapChunkHeader(const char *inMessage, MapChunkHeader *outHeader);
 bool parseCompressedMessageHeader(const char *inMessage, int *outDecompressedSize,
                                   int *outCompressedSize);
 
+// Messages and bytes each way since the network read-out last sampled them.
+struct TrafficCounts {
+    int messagesIn = 0;
+    int messagesOut = 0;
+    int64_t bytesIn = 0;
+    int64_t bytesOut = 0;
+};
+
 // The link to the world server: the socket handle, the receive buffer, the cutting of the byte
 // stream into "#"-ended messages (with the raw payloads of "MC" and "CM"), server frames,
 // replay of held messages, and the receive-side counters. One connection at a time; main
@@ -61,7 +69,7 @@ class ServerLink {
         int sendBytes(const unsigned char *inData, int inLength);
 
         // Reads what has arrived, in chunks of up to 512 bytes, at most 1 MiB a call. True
-        // while the connection is good; false (once) when forceDisconnect was set, after
+        // while the connection is good; false (once) after setForceDisconnect, after
         // "Failed to read from server socket at time %f\n" on a read error or closed
         // connection, and whenever the stream is broken (a limit was broken).
         bool readServerSocketFull();
@@ -111,15 +119,19 @@ class ServerLink {
         double getLargestPendingMessageTimeGap() const { return mLargestPendingMessageTimeGap; }
         void zeroLargestPendingMessageTimeGap() { mLargestPendingMessageTimeGap = 0; }
 
-        // Counters: totals over the link's life, and the statistics counters zeroed by the
-        // network overlay. The message loop calls noteMessageHandled once per message (52
-        // bytes of estimated TCP/IP overhead).
+        // Received totals over the link's life. The message loop calls noteMessageHandled
+        // once per message (52 bytes of estimated TCP/IP overhead).
         int64_t getNumServerBytesRead() const { return mNumServerBytesRead; }
         int64_t getOverheadServerBytesRead() const { return mOverheadServerBytesRead; }
         void noteMessageHandled() { mOverheadServerBytesRead += 52; }
-        int getMessagesInCount() const { return mMessagesInCount; }
-        int64_t getBytesInCount() const { return mBytesInCount; }
-        void zeroInCounters() { mMessagesInCount = 0; mBytesInCount = 0; }
+
+        // The traffic each way that the network read-out shows: messages cut from the stream
+        // and bytes read, whole messages sent and their bytes. The sender reports each message
+        // the socket took with countMessageSent. The read-out zeroes them when it samples
+        // them, and so does the net command; nothing else does.
+        const TrafficCounts &getTrafficCounts() const { return mTraffic; }
+        void countMessageSent(int inLength);
+        void zeroTrafficCounts() { mTraffic = TrafficCounts(); }
 
         // Bytes received and not yet taken.
         int getBufferedByteCount() const { return mEnd - mRead; }
@@ -194,8 +206,7 @@ class ServerLink {
 
         int64_t mNumServerBytesRead;
         int64_t mOverheadServerBytesRead;
-        int mMessagesInCount;
-        int64_t mBytesInCount;
+        TrafficCounts mTraffic;
 };
 
 // Frees and removes from ioPending every "PU" and "PM" whose first number is inIDToDrop,

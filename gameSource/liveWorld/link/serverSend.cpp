@@ -12,9 +12,7 @@ ServerSend::ServerSend(ServerLink *inLink)
       mLastMessageSentToServer(NULL),
       mTimeLastMessageSent(0),
       mNumServerBytesSent(0),
-      mOverheadServerBytesSent(0),
-      mMessagesOutCount(0),
-      mBytesOutCount(0) {}
+      mOverheadServerBytesSent(0) {}
 
 ServerSend::~ServerSend() {
     delete [] mLastMessageSentToServer;
@@ -35,9 +33,8 @@ bool ServerSend::sendToServerSocket(const char *inMessage, int inFirstServerMess
     int numSent = mLink->sendBytes((const unsigned char *)inMessage, length);
     if (numSent == length) {
         mNumServerBytesSent += length;
-        mBytesOutCount += length;
         mOverheadServerBytesSent += 52;
-        mMessagesOutCount++;
+        mLink->countMessageSent(length);
         return true;
     }
     printf("Failed to send message to server socket at time %f (tried to send %d, but "

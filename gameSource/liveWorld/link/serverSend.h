@@ -60,13 +60,10 @@ class ServerSend {
         double getTimeLastMessageSent() const { return mTimeLastMessageSent; }
         void setTimeLastMessageSent(double inTime) { mTimeLastMessageSent = inTime; }
 
-        // Totals over this unit's life (52 bytes of estimated overhead a message), and the
-        // statistics counters zeroed by the network overlay.
+        // Totals over this unit's life (52 bytes of estimated overhead a message). The
+        // read-out's traffic counts are the link's (ServerLink::getTrafficCounts).
         int64_t getNumServerBytesSent() const { return mNumServerBytesSent; }
         int64_t getOverheadServerBytesSent() const { return mOverheadServerBytesSent; }
-        int getMessagesOutCount() const { return mMessagesOutCount; }
-        int64_t getBytesOutCount() const { return mBytesOutCount; }
-        void zeroOutCounters() { mMessagesOutCount = 0; mBytesOutCount = 0; }
 
     private:
         ServerLink *mLink;
@@ -74,8 +71,6 @@ class ServerSend {
         double mTimeLastMessageSent;
         int64_t mNumServerBytesSent;
         int64_t mOverheadServerBytesSent;
-        int mMessagesOutCount;
-        int64_t mBytesOutCount;
 };
 
 #endif

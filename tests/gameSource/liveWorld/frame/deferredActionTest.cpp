@@ -22,6 +22,7 @@ char *text(const char *inText) {
 class RecordingActionHooks : public DeferredActionHooks {
     public:
         void addNewAnim(LiveObject *, AnimType inType) override { anims.push_back((int)inType); }
+        void zeroLargestPendingMessageTimeGap() override { gapZeroings++; }
         void sendToServerSocket(const char *inMessage) override { sent.push_back(inMessage); }
         int sendX(int inX) override { return inX + 1000; }
         int sendY(int inY) override { return inY - 1000; }
@@ -41,6 +42,7 @@ class RecordingActionHooks : public DeferredActionHooks {
             *outY = (float)inY;
         }
         std::vector<int> anims;
+        int gapZeroings = 0;
         std::vector<std::string> sent, clicks;
         LiveObject *player = NULL;
         DeferredActionState *state = NULL;
@@ -108,11 +110,10 @@ TEST_F(DeferredAction, WaitsForAPlaceNextToTheTarget) {
 TEST_F(DeferredAction, GoesOutAfterTheConfirmedStopAndTheDelay) {
     mState.nextActionEating = true;
     keep(5, 5, 6, 5, false);
-    mState.largestPendingMessageTimeGap = 3;
     frame();
     EXPECT_TRUE(mAction.playerActionPending);
     EXPECT_TRUE(mPlayer.pendingAction);
-    EXPECT_EQ(mState.largestPendingMessageTimeGap, 0);
+    EXPECT_EQ(mHooks.gapZeroings, 1);
     EXPECT_FLOAT_EQ(mPlayer.pendingActionAnimationProgress, 0.025f);
     EXPECT_EQ(mHooks.anims, std::vector<int>{(int)eating});
 

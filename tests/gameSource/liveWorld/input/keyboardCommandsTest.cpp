@@ -97,6 +97,8 @@ class Keyboard : public ::testing::Test {
             link.isExiled = [](LiveObject *, LiveObject *) { return false; };
             link.noteLeaderCommand = []() {};
             link.countSpriteDraws = [](bool) {};
+            link.zeroTrafficCounts = [this]() { mSent.push_back("zeroTrafficCounts"); };
+            link.forceDisconnect = [this]() { mSent.push_back("forceDisconnect"); };
             link.showPicker = [](bool, doublePair) {};
             link.centreView = [](doublePair) {};
             link.getPickedObject = []() { return 55; };
@@ -206,13 +208,12 @@ TEST_F(Keyboard, TypedCommands) {
     say("/disconnect");
     say("/fps");
     say("/net");
-    EXPECT_EQ(mSent, (std::vector<std::string>{"DIE 0 0#", "PING 0 0 1#", "UNFOL 0 0#"}));
+    EXPECT_EQ(mSent, (std::vector<std::string>{"DIE 0 0#", "PING 0 0 1#", "UNFOL 0 0#",
+                                                "forceDisconnect", "zeroTrafficCounts"}));
     EXPECT_TRUE(mSwitches.showPing && mPing.waitingForPong);
     EXPECT_DOUBLE_EQ(mPing.pingSentTime, mClock.now());
-    EXPECT_TRUE(mSwitches.forceDisconnect);
     EXPECT_TRUE(mSwitches.showFPS);
     EXPECT_TRUE(mSwitches.showNet);
-    EXPECT_EQ(mSwitches.messagesInCount, 0);
     EXPECT_STREQ(mHints.getFilter(), "dies") << "an unknown slash word filters the hints";
     EXPECT_TRUE(mHints.mForceHintRefresh);
 

@@ -16,12 +16,15 @@ TEST(DiagnosticReadouts, ThirtyFramesAtSixtyReadSixty) {
     r.timeMeasures[2] = 0.030;
     for (int f = 1; f < 30; f++) {
         now += 1.0 / 60;
+        EXPECT_FALSE(r.isBatchEnding());
         EXPECT_FALSE(r.stepFrameBatch(now, 0, 0));
         EXPECT_EQ(r.fpsLine(), "MEASURING");
     }
     // The thirtieth frame after the start closes the batch: 30 frames in half a second.
     now += 1.0 / 60;
+    EXPECT_TRUE(r.isBatchEnding());
     EXPECT_TRUE(r.stepFrameBatch(now, 600, 7));
+    EXPECT_FALSE(r.isBatchEnding());
     EXPECT_EQ(r.fpsLine(), " 60.0 FPS");
     EXPECT_EQ(r.timeLine(2), " 1.0 drawing MS/F");
     EXPECT_DOUBLE_EQ(r.spriteCountToDraw, 20);
@@ -30,12 +33,9 @@ TEST(DiagnosticReadouts, ThirtyFramesAtSixtyReadSixty) {
     EXPECT_EQ(r.runningPixelCount, 0);
     EXPECT_EQ(r.timeMeasures[2], 0);
     EXPECT_EQ(r.fpsHistoryGraph.size(), 1);
-
-    for (int i = 0; i < 150; i++) {
-        addToHistory(&r.fpsHistoryGraph, i);
-    }
-    EXPECT_EQ(r.fpsHistoryGraph.size(), historyGraphLength);
-    EXPECT_EQ(r.fpsHistoryGraph.getElementDirect(historyGraphLength - 1), 149);
+    // The three measures are one sample of the stacked graph.
+    ASSERT_EQ(r.timeMeasureHistoryGraph.size(), 1);
+    EXPECT_DOUBLE_EQ(r.timeMeasureHistoryGraph.getElement(0)->total, 0.001);
 }
 
 TEST(DiagnosticReadouts, NetRatesPerSecondAndPingSwitchesOffAfterTenSeconds) {
@@ -46,17 +46,18 @@ TEST(DiagnosticReadouts, NetRatesPerSecondAndPingSwitchesOffAfterTenSeconds) {
     LiveSwitches switches;
     DiagnosticReadouts r(&switches);
     EXPECT_EQ(r.netLineA(), "WAIT");
-    r.stepNetBatch(10);
-    switches.messagesOutCount = 20;
-    switches.messagesInCount = 40;
-    switches.bytesOutCount = 2000;
-    switches.bytesInCount = 4002;
-    r.stepNetBatch(10.5);
+    TrafficCounts counts;
+    EXPECT_FALSE(r.stepNetBatch(10, counts));
+    counts.messagesOut = 20;
+    counts.messagesIn = 40;
+    counts.bytesOut = 2000;
+    counts.bytesIn = 4002;
+    EXPECT_FALSE(r.stepNetBatch(10.5, counts));
     EXPECT_EQ(r.netLineA(), "WAIT");
-    r.stepNetBatch(12);
+    EXPECT_TRUE(r.stepNetBatch(12, counts));
     EXPECT_EQ(r.netLineA(), "OUT 10 IN 20");
     EXPECT_EQ(r.netLineB(), "BYTES OUT 1000 IN 2001");
-    EXPECT_EQ(switches.bytesInCount, 0);
+    EXPECT_FALSE(r.stepNetBatch(12.5, TrafficCounts())) << "a new batch started";
 
     switches.showPing = true;
     EXPECT_EQ(r.pingLine(-1, 50), "PING...");

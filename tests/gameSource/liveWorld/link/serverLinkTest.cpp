@@ -230,10 +230,10 @@ TEST_F(LinkTest, CountersAndFirstByte) {
     drain();
     EXPECT_DOUBLE_EQ(mLink.getLargestPendingMessageTimeGap(), 0.75);
     EXPECT_EQ(mLink.getNumServerBytesRead(), 20);
-    EXPECT_EQ(mLink.getMessagesInCount(), 4);
-    EXPECT_EQ(mLink.getBytesInCount(), 20);
-    mLink.zeroInCounters();
-    EXPECT_EQ(mLink.getMessagesInCount(), 0);
+    EXPECT_EQ(mLink.getTrafficCounts().messagesIn, 4);
+    EXPECT_EQ(mLink.getTrafficCounts().bytesIn, 20);
+    mLink.zeroTrafficCounts();
+    EXPECT_EQ(mLink.getTrafficCounts().messagesIn, 0);
     mLink.resetForFreshStart();
     EXPECT_FALSE(mLink.isServerSocketConnected());
     EXPECT_EQ(mLink.getNumServerBytesRead(), 20);

@@ -264,7 +264,8 @@ TEST_F(ConnectionTest, SendFailureBeforeAndAfterAWorldMessage) {
     EXPECT_TRUE(mPage.send.sendToServerSocket("KA 0 0#", 3, false, &good));
     EXPECT_EQ(mPage.send.getNumServerBytesSent(), 7);
     EXPECT_EQ(mPage.send.getOverheadServerBytesSent(), 52);
-    EXPECT_EQ(mPage.send.getMessagesOutCount(), 1);
+    EXPECT_EQ(mPage.link.getTrafficCounts().messagesOut, 1);
+    EXPECT_EQ(mPage.link.getTrafficCounts().bytesOut, 7);
     EXPECT_STREQ(mPage.send.getLastMessageSentToServer(), "KA 0 0#");
 }
 

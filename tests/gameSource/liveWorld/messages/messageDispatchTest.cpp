@@ -57,7 +57,7 @@ TEST_F(MessagesTest, EveryMessageIsCountedOnce) {
     int64_t before = mLink.getOverheadServerBytesRead();
     EXPECT_TRUE(dispatchServerMessages(mContext));
     EXPECT_EQ(mLink.getOverheadServerBytesRead() - before, 3 * 52);
-    EXPECT_EQ(mLink.getMessagesInCount(), 3);
+    EXPECT_EQ(mLink.getTrafficCounts().messagesIn, 3);
     EXPECT_EQ(mConnection.getPingState()->lastPongReceived, 1);
     EXPECT_TRUE(dispatchServerMessages(mContext));
     EXPECT_EQ(mLink.getOverheadServerBytesRead() - before, 3 * 52);
