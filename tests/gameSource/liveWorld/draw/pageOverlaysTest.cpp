@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <math.h>
 #include <string.h>
 #include <unistd.h>
 
@@ -77,7 +78,8 @@ class PageOverlays : public testing::Test {
             getGameState()->userReconnect = false;
             getGameState()->frameRateFactor = 1;
             setUserTwinCode(NULL);
-            ASSERT_TRUE(mDir.write("settings/.keep", ""));
+            // E and a click is the modifier click that puts things down.
+            ASSERT_TRUE(mDir.write("settings/eKeyForRightClick.ini", "1"));
             mPage.reset(new LivingLifePage(&mPipe, &mSound));
             logInAndArrive();
             ASSERT_TRUE(mPage->getContext().state->mDoneLoadingFirstObjectSet);
@@ -122,6 +124,7 @@ class PageOverlays : public testing::Test {
             strncpy(o->description, inDescription, 31);
             o.sprite(0, inSpriteID, 0, inLift);
             o->numUses = 1;
+            o->speedMult = 1;
             ASSERT_EQ(o.fileInBank(), inID);
         }
 
@@ -183,7 +186,8 @@ class PageOverlays : public testing::Test {
 }  // namespace
 
 // The pointer outlines the cell under it while the player holds something, and the cell it
-// left fades out; the cell the view-mode notice names is outlined at once.
+// left fades out; the cell the view-mode notice names is outlined at once; a cell clicked to
+// put the knife down keeps a border that fades slowly.
 TEST_F(PageOverlays, CellOutlinesFollowThePointerAndTheViewModeCell) {
     mPipe.toClient(buildPlayerUpdate({us("1")}) + "FM#");
     frames(1);
@@ -216,6 +220,17 @@ TEST_F(PageOverlays, CellOutlinesFollowThePointerAndTheViewModeCell) {
                                 d.color.a == 0.75f * 0.75f);
     }
     EXPECT_TRUE(viewCell);
+
+    mPage->keyDown('e');
+    mPage->pointerDown(6 * 128, -2 * 128);
+    mPage->keyUp('e');
+    frames(3);
+    bool dropMarker = false;
+    for (const Draw &d : spritesOf(drawFrame(), border)) {
+        dropMarker = dropMarker || (d.pos.x == 6 * 128 + 2 && d.pos.y == -2 * 128 &&
+                                    fabs(d.color.a - 0.75 * 0.75 * 0.94) < 1e-5);
+    }
+    EXPECT_TRUE(dropMarker);
 }
 
 // A box the mouse points at through a tree standing in front of it is drawn without its glow in
