@@ -58,12 +58,13 @@ void resetArrow(HintArrows *ioArrows, int inI) {
 void HintArrows::pushOldHintArrow(int inIndex) {
     if (currentHintTargetPointerFade[inIndex] > 0) {
         OldHintArrow a = {lastHintTargetPos[inIndex], currentHintTargetPointerBounce[inIndex],
-                          currentHintTargetPointerFade[inIndex]};
+                      currentHintTargetPointerFade[inIndex]};
         oldHintArrows.push_back(a);
     }
 }
 
-void startHintTargetWatch(LiveObject *inPlayer, const int inTargets[2], TransRecord *inHinted) {
+void startHintTargetWatch(LiveObject *inPlayer, const int inTargets[2],
+                          const TransRecord *inHinted) {
     if (inPlayer == NULL || (inTargets[0] <= 0 && inTargets[1] <= 0)) {
         return;
     }
@@ -71,17 +72,16 @@ void startHintTargetWatch(LiveObject *inPlayer, const int inTargets[2], TransRec
     int heldID = inPlayer->holdingID > 0 ? getObjectParent(inPlayer->holdingID) : 0;
     bool satisfied = false;
     if (heldID > 0 && inHinted != NULL) {
-        TransRecord *t = inHinted;
-        bool actorSame = t->actor > 0 && getObjectParent(t->actor) == heldID;
-        bool targetSame = t->target > 0 && getObjectParent(t->target) == heldID;
-        satisfied = (t->newActor == heldID && !actorSame) ||
-                    (t->newTarget == heldID && !targetSame);
+        const TransRecord &t = *inHinted;
+        bool actorSame = t.actor > 0 && getObjectParent(t.actor) == heldID;
+        bool targetSame = t.target > 0 && getObjectParent(t.target) == heldID;
+        satisfied = (t.newActor == heldID && !actorSame) ||
+                    (t.newTarget == heldID && !targetSame);
     }
     if (!satisfied) {
-        const int *targets = inTargets;
         for (int i = 0; i < 2; i++) {
-            if (targets[i] != heldID || targets[0] == targets[1]) {
-                ids[i] = targets[i];
+            if (inTargets[i] != heldID || inTargets[0] == inTargets[1]) {
+                ids[i] = inTargets[i];
             }
         }
     }

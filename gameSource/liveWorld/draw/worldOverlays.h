@@ -45,7 +45,8 @@ struct OverlaySprites {
 // Watches the drawn positions of the hint's targets inTargets (object ids, 0 none) during the
 // rows; nothing when the player already holds what inHinted, the transition the hint shows
 // (NULL none), makes. inPlayer may be NULL.
-void startHintTargetWatch(LiveObject *inPlayer, const int inTargets[2], TransRecord *inHinted);
+void startHintTargetWatch(LiveObject *inPlayer, const int inTargets[2],
+                          const TransRecord *inHinted);
 
 // The outline of the cell under the mouse and the fading outlines of cells pointed at or
 // clicked; the caller draws them only while highlights are shown.
