@@ -598,22 +598,24 @@ void LivingLifePage::drawWorldLayers() {
     drawGroundOverlay(center, mGroundOverlaySprite);
 
     LiveObject *player = mPeople.getOurLiveObject();
-    startHintTargetWatch(player, &mHintArrows);
+    const int *hintTargets = mHintList.mCurrentHintTargetObject;
+    startHintTargetWatch(player, hintTargets, mHintList.getHint(mHintSheets.mCurrentHintIndex));
     if (countPixels) {
         startCountingSpritePixelsDrawn();
     }
     if (mState.mShowHighlights) {
-        drawCellHighlights(mMap, &mMouseOverCells, mOverlaySprites);
+        drawCellHighlights(mMap, &mHighlight, mOverlaySprites);
     }
     drawPathMarks(player, mState.mShowHighlights, mOverlaySprites, frameRateFactor);
 
     mSpeakers.deleteAll();
     mSpeakersPos.deleteAll();
     bool photo = mPhoto.isTakingPhoto();
-    drawWorldRows(windows, &mMap, &mSliding, &mPeople, mRowCalls, &mBehindHighlights, photo,
-                  &mSpeakers, &mSpeakersPos);
+    CellHighlights behind = mDrawCalls->getCellHighlights();
+    drawWorldRows(windows, &mMap, &mSliding, &mPeople, mRowCalls, &behind, photo, &mSpeakers,
+                  &mSpeakersPos);
 
-    drawHintArrows(&mHintArrows, photo, mOverlaySprites, frameRateFactor);
+    drawHintArrows(&mHintArrows, hintTargets, photo, mOverlaySprites, frameRateFactor);
     drawSpeechLayers(&mSpeakers, &mSpeakersPos, mSpeech.locationSpeech, photo, mSpeechCalls);
     if (countPixels) {
         mPageInterface.readouts().runningPixelCount += endCountingSpritePixelsDrawn();

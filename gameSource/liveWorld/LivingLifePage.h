@@ -172,9 +172,8 @@ class LivingLifePage : public LiveWorldPage, private LiveWorldPageHooks {
         SpeechLayerCalls *mSpeechCalls;
         PhotoServices *mPhotoServices;
         WaitingScreens mWaiting;
+        // The hint arrows' bob and fade; what they point at is the hint list's.
         HintArrows mHintArrows;
-        MouseOverCells mMouseOverCells;
-        BehindHighlights mBehindHighlights;
         OverlaySprites mOverlaySprites;
         SpriteHandle mGroundOverlaySprite[4] = {NULL, NULL, NULL, NULL};
         SpriteHandle mFloorSplitSprite = NULL;

@@ -219,6 +219,7 @@ void drawMapCell(const CellDrawContext &inContext, int inMapI, int inScreenX, in
         if (excluded) {
             ignoreWatchedObjectDraw(false);
         }
+        unfixWatchedObjectDrawPos();
         return;
     }
 
@@ -314,4 +315,6 @@ void drawMapCell(const CellDrawContext &inContext, int inMapI, int inScreenX, in
     if (excluded) {
         ignoreWatchedObjectDraw(false);
     }
+    // The cell's position stands for its own draws only: a later draw reports where it is.
+    unfixWatchedObjectDrawPos();
 }

@@ -337,7 +337,7 @@ bool prepareHeldPack(LiveObject *inHolder, GameObjects *inPeople, ObjectAnimPack
 
 void drawWorldRows(const FrameWindows &inWindows, MapWindow *ioMap, SlidingObjects *ioSliding,
                    GameObjects *ioPeople, WorldRowCalls *inCalls,
-                   BehindHighlights *inHighlights, bool inTakingPhoto,
+                   const CellHighlights *inHighlights, bool inTakingPhoto,
                    SimpleVector<LiveObject *> *ioSpeakers,
                    SimpleVector<doublePair> *ioSpeakersPos) {
     for (int i = 0; i < ioPeople->size(); i++) {
@@ -368,10 +368,17 @@ void drawWorldRows(const FrameWindows &inWindows, MapWindow *ioMap, SlidingObjec
         inHighlights->curMouseOverBehind) {
         drawHighlightAt(&c, inHighlights->curMouseOverSpot);
     }
-    for (int i = 0; i < inHighlights->prevMouseOverSpots.size(); i++) {
-        if (i < inHighlights->prevMouseOverSpotsBehind.size() &&
-            inHighlights->prevMouseOverSpotsBehind.getElementDirect(i)) {
-            drawHighlightAt(&c, inHighlights->prevMouseOverSpots.getElementDirect(i));
+    if (inHighlights->prevMouseOverSpots == NULL ||
+        inHighlights->prevMouseOverSpotsBehind == NULL) {
+        return;
+    }
+    SimpleVector<GridPos> &spots =
+        *const_cast<SimpleVector<GridPos> *>(inHighlights->prevMouseOverSpots);
+    SimpleVector<bool> &behind =
+        *const_cast<SimpleVector<bool> *>(inHighlights->prevMouseOverSpotsBehind);
+    for (int i = 0; i < spots.size() && i < behind.size(); i++) {
+        if (behind.getElementDirectFast(i)) {
+            drawHighlightAt(&c, spots.getElementDirectFast(i));
         }
     }
 }

@@ -5,6 +5,7 @@
 #include "brassLoom/math/doublePair.h"
 #include "brassLoom/util/SimpleVector.h"
 #include "gameSource/drawing/objectAnimPack.h"
+#include "gameSource/liveWorld/draw/cellDrawing.h"
 #include "gameSource/liveWorld/map/mapWindow.h"
 #include "gameSource/liveWorld/map/slidingObjects.h"
 #include "gameSource/liveWorld/people/gameObjects.h"
@@ -61,23 +62,14 @@ bool isInMapBounds(GridPos inCell, int inMapD);
 // The windows around the view centre (drawing units, 128 per cell).
 FrameWindows computeFrameWindows(doublePair inViewCenter, const MapWindow &inMap);
 
-// Highlights of objects behind the player, redrawn over the rows (map cells).
-struct BehindHighlights {
-    int curMouseOverID = 0;
-    bool curMouseOverSelf = false;
-    bool curMouseOverBehind = false;
-    GridPos curMouseOverSpot = {0, 0};
-    SimpleVector<GridPos> prevMouseOverSpots;
-    SimpleVector<char> prevMouseOverSpotsBehind;
-};
-
-// Draws the rows of the object window from yEnd down to yStart, then (unless inTakingPhoto)
-// the highlights of objects behind the player. Clears every person's onScreen first; fills
-// ioSpeakers and ioSpeakersPos through drawLiveObject. Sliding extra objects are put into
-// their destination cell for their draw and the cell restored after.
+// Draws the rows of the object window from yEnd down to yStart, then (unless inTakingPhoto or
+// inHighlights is NULL) once more the highlights of the objects behind the player: the spot
+// under the mouse and the fading spots marked behind. Clears every person's onScreen first;
+// fills ioSpeakers and ioSpeakersPos through drawLiveObject. Sliding extra objects are put
+// into their destination cell for their draw and the cell restored after.
 void drawWorldRows(const FrameWindows &inWindows, MapWindow *ioMap, SlidingObjects *ioSliding,
                    GameObjects *ioPeople, WorldRowCalls *inCalls,
-                   BehindHighlights *inHighlights, bool inTakingPhoto,
+                   const CellHighlights *inHighlights, bool inTakingPhoto,
                    SimpleVector<LiveObject *> *ioSpeakers,
                    SimpleVector<doublePair> *ioSpeakersPos);
 

@@ -39,8 +39,7 @@ AnimSoundContext PageDrawCalls::getAnimSoundContext() {
     return c;
 }
 
-void PageDrawCalls::drawMapCell(int inMapI, int inScreenX, int inScreenY, char inHighlightOnly,
-                                char inNoTimeEffects) {
+CellHighlights PageDrawCalls::getCellHighlights() const {
     const MouseOverState *m = mUnits.mouseOver;
     CellHighlights highlights;
     highlights.curMouseOverID = m->mCurMouseOverID;
@@ -51,7 +50,12 @@ void PageDrawCalls::drawMapCell(int inMapI, int inScreenX, int inScreenY, char i
     highlights.prevMouseOverSpots = &m->mPrevMouseOverSpots;
     highlights.prevMouseOverSpotsBehind = &m->mPrevMouseOverSpotsBehind;
     highlights.prevMouseOverSpotFades = &m->mPrevMouseOverSpotFades;
+    return highlights;
+}
 
+void PageDrawCalls::drawMapCell(int inMapI, int inScreenX, int inScreenY, char inHighlightOnly,
+                                char inNoTimeEffects) {
+    CellHighlights highlights = getCellHighlights();
     CellDrawContext c;
     c.map = mUnits.map;
     c.mapPullMode = *mUnits.mapPullMode;

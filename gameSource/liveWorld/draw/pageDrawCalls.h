@@ -57,6 +57,10 @@ class PageDrawCalls : public WorldRowCalls, public SpeechLayerCalls, public Floo
         void handleFloorSound(int inFloorID, double inOldFrameCount, double inNewFrameCount,
                               int inWorldX, int inWorldY) override;
 
+        // The mouse-over spot and the fading earlier spots as the cells read them; the lists
+        // stay the mouse-over state's.
+        CellHighlights getCellHighlights() const;
+
         // The animation sounds of cells and people, leaving markers in getOffScreenSounds().
         AnimSoundContext getAnimSoundContext();
 

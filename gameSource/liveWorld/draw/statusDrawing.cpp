@@ -31,7 +31,7 @@ void drawText(Font *inFont, const char *inText, doublePair inPos, TextAlignment 
 }  // namespace
 
 void drawHungerMaxFillLine(doublePair inViewCenter, doublePair inAteWordsPos, int inMaxFill,
-                           SpriteHandle *inBarSprites, SpriteHandle *inDashSprites,
+                           const SpriteHandle *inBarSprites, const SpriteHandle *inDashSprites,
                            char inSkipBar, char inSkipDashes) {
     // The maximum comes from the food message: a negative one would index before the strip.
     if (inMaxFill < 0) {

@@ -28,7 +28,7 @@ struct TimeMeasureRecord {
 // sits at (cx - 602 + 30 x inMaxFill, cy - 344) of the view centre inViewCenter. A negative
 // maximum draws nothing.
 void drawHungerMaxFillLine(doublePair inViewCenter, doublePair inAteWordsPos, int inMaxFill,
-                           SpriteHandle *inBarSprites, SpriteHandle *inDashSprites,
+                           const SpriteHandle *inBarSprites, const SpriteHandle *inDashSprites,
                            char inSkipBar, char inSkipDashes);
 
 // The segment sprite stretched over a line 4 pixels wide from inStart to inEnd, in inColor.

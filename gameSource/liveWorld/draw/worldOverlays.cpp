@@ -56,51 +56,47 @@ void resetArrow(HintArrows *ioArrows, int inI) {
 
 void HintArrows::pushOldHintArrow(int inIndex) {
     if (currentHintTargetPointerFade[inIndex] > 0) {
-        FadingHintArrow a = {lastHintTargetPos[inIndex], currentHintTargetPointerBounce[inIndex],
-                          currentHintTargetPointerFade[inIndex]};
+        OldHintArrow a = {lastHintTargetPos[inIndex], currentHintTargetPointerBounce[inIndex],
+                      currentHintTargetPointerFade[inIndex]};
         oldHintArrows.push_back(a);
     }
 }
 
-void startHintTargetWatch(LiveObject *inPlayer, HintArrows *inArrows) {
-    if (inPlayer == NULL ||
-        (inArrows->currentHintTargetObject[0] <= 0 && inArrows->currentHintTargetObject[1] <= 0)) {
+void startHintTargetWatch(LiveObject *inPlayer, const int inTargets[2],
+                          const TransRecord *inHinted) {
+    if (inPlayer == NULL || (inTargets[0] <= 0 && inTargets[1] <= 0)) {
         return;
     }
     int ids[2] = {0, 0};
     int heldID = inPlayer->holdingID > 0 ? getObjectParent(inPlayer->holdingID) : 0;
     bool satisfied = false;
-    int hintI = inArrows->currentHintIndex;
-    if (heldID > 0 && hintI >= 0 && hintI < inArrows->lastHintSortedList.size()) {
-        TransRecord *t = inArrows->lastHintSortedList.getElementDirectFast(hintI);
-        if (t != NULL) {
-            bool actorSame = t->actor > 0 && getObjectParent(t->actor) == heldID;
-            bool targetSame = t->target > 0 && getObjectParent(t->target) == heldID;
-            satisfied = (t->newActor == heldID && !actorSame) ||
-                        (t->newTarget == heldID && !targetSame);
-        }
+    if (heldID > 0 && inHinted != NULL) {
+        const TransRecord &t = *inHinted;
+        bool actorSame = t.actor > 0 && getObjectParent(t.actor) == heldID;
+        bool targetSame = t.target > 0 && getObjectParent(t.target) == heldID;
+        satisfied = (t.newActor == heldID && !actorSame) ||
+                    (t.newTarget == heldID && !targetSame);
     }
     if (!satisfied) {
-        int *targets = inArrows->currentHintTargetObject;
         for (int i = 0; i < 2; i++) {
-            if (targets[i] != heldID || targets[0] == targets[1]) {
-                ids[i] = targets[i];
+            if (inTargets[i] != heldID || inTargets[0] == inTargets[1]) {
+                ids[i] = inTargets[i];
             }
         }
     }
     startWatchForClosestObjectDraw(ids, mult(inPlayer->currentPos, 128));
 }
 
-void drawCellHighlights(const MapWindow &inMap, MouseOverCells *inCells,
+void drawCellHighlights(const MapWindow &inMap, CellHighlight *inCells,
                         const OverlaySprites &inSprites) {
-    if (inCells->curMouseOverCellFade > 0 && inWindow(inMap, inCells->curMouseOverCell)) {
-        drawOutline(inMap, inCells->curMouseOverCell, inCells->curMouseOverCellFade, false,
+    if (inCells->mCurMouseOverCellFade > 0 && inWindow(inMap, inCells->mCurMouseOverCell)) {
+        drawOutline(inMap, inCells->mCurMouseOverCell, inCells->mCurMouseOverCellFade, false,
                     inSprites);
     }
-    drawOutlineList(inMap, &inCells->prevMouseOverCells, &inCells->prevMouseOverCellFades, false,
-                    inSprites);
-    drawOutlineList(inMap, &inCells->prevMouseClickCells, &inCells->prevMouseClickCellFades, true,
-                    inSprites);
+    drawOutlineList(inMap, &inCells->mPrevMouseOverCells, &inCells->mPrevMouseOverCellFades,
+                    false, inSprites);
+    drawOutlineList(inMap, &inCells->mPrevMouseClickCells, &inCells->mPrevMouseClickCellFades,
+                    true, inSprites);
 }
 
 void drawPathMarks(LiveObject *inPlayer, bool inShowHighlights, const OverlaySprites &inSprites,
@@ -156,12 +152,12 @@ void drawPathMarks(LiveObject *inPlayer, bool inShowHighlights, const OverlaySpr
     }
 }
 
-void drawHintArrows(HintArrows *ioArrows, bool inTakingPhoto, const OverlaySprites &inSprites,
-                    double inFrameRateFactor) {
+void drawHintArrows(HintArrows *ioArrows, const int inTargets[2], bool inTakingPhoto,
+                    const OverlaySprites &inSprites, double inFrameRateFactor) {
     for (int i = 0; i < 2; i++) {
         char drawn = false;
         doublePair pos = {0, 0};
-        if (!inTakingPhoto && ioArrows->currentHintTargetObject[i] > 0) {
+        if (!inTakingPhoto && inTargets[i] > 0) {
             pos = getClosestObjectDraw(&drawn, i);
         }
         if (!drawn) {
@@ -199,11 +195,10 @@ void drawHintArrows(HintArrows *ioArrows, bool inTakingPhoto, const OverlaySprit
     }
     double rate = 12 * inFrameRateFactor / 60;
     for (int a = 0; a < ioArrows->oldHintArrows.size(); a++) {
-        FadingHintArrow *old = ioArrows->oldHintArrows.getElement(a);
+        OldHintArrow *old = ioArrows->oldHintArrows.getElement(a);
         bool liveBack = false;
         for (int i = 0; i < 2; i++) {
-            if (ioArrows->currentHintTargetObject[i] > 0 &&
-                equal(old->pos, ioArrows->lastHintTargetPos[i])) {
+            if (inTargets[i] > 0 && equal(old->pos, ioArrows->lastHintTargetPos[i])) {
                 liveBack = true;
             }
         }

@@ -32,8 +32,10 @@ struct PointerHitRecord {
     int hitObjectID = -1;
 };
 
-// The highlight of the ground cell under the mouse (window coordinates, -1 none), with the
-// fading cells it left. The hit test moves it; the frame fades it.
+// The outlined ground cells, in window coordinates: the cell under the mouse (-1 none) with
+// the fading cells it left, and the drop markers of cells clicked to put something down. The
+// hit test and pointer input move them, the view-mode notice sets the cell, the frame fades
+// them and the world overlays draw them. A new life starts from CellHighlight().
 struct CellHighlight {
     GridPos mCurMouseOverCell = {-1, -1};
     float mCurMouseOverCellFade = 0;
@@ -41,6 +43,8 @@ struct CellHighlight {
     GridPos mLastClickCell = {-1, -1};
     SimpleVector<GridPos> mPrevMouseOverCells;
     SimpleVector<float> mPrevMouseOverCellFades;
+    SimpleVector<GridPos> mPrevMouseClickCells;
+    SimpleVector<float> mPrevMouseClickCellFades;
 };
 
 // The page state the hit test reads and the highlight it moves. Nothing is owned.

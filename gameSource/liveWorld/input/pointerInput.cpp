@@ -531,8 +531,8 @@ void PointerInput::pointerDown(float inX, float inY) {
         // Nothing is known of a cell not yet received, so it gets no drop marker.
         if (t.modClick && ours->holdingID != 0 &&
             (t.destID == 0 || (o != NULL && !o->permanent))) {
-            mU.mouseOver->mPrevMouseClickCells.push_back({t.mapX, t.mapY});
-            mU.mouseOver->mPrevMouseClickCellFades.push_back(1);
+            h->mPrevMouseClickCells.push_back({t.mapX, t.mapY});
+            h->mPrevMouseClickCellFades.push_back(1);
             h->mCurMouseOverCellFade = 0;
         }
     }

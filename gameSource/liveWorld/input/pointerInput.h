@@ -31,9 +31,6 @@ struct MouseOverState {
     SimpleVector<GridPos> mPrevMouseOverSpots;
     SimpleVector<float> mPrevMouseOverSpotFades;
     SimpleVector<bool> mPrevMouseOverSpotsBehind;
-    // Drop markers: cells clicked to put something down.
-    SimpleVector<GridPos> mPrevMouseClickCells;
-    SimpleVector<float> mPrevMouseClickCellFades;
 };
 
 // What the mouse asks of the page beyond sending.

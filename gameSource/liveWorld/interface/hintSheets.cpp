@@ -44,15 +44,6 @@ void HintSheets::setFilter(const char *inFilter) {
     mNextHintIndex = 0;
 }
 
-void HintSheets::pushOldHintArrow(int inIndex) {
-    if (inIndex < 0 || inIndex > 1 || mCurrentHintTargetPointerFade[inIndex] <= 0) {
-        return;
-    }
-    OldHintArrow a = {mLastHintTargetPos[inIndex], mCurrentHintTargetPointerBounce[inIndex],
-                      mCurrentHintTargetPointerFade[inIndex]};
-    mOldHintArrows.push_back(a);
-}
-
 void HintSheets::step(bool inHasPlayer, int inHeldID, double inFrameRateFactor) {
     SheetLayout &s = *mLayout;
     if (inHasPlayer) {

@@ -1,19 +1,10 @@
 #ifndef TANDREL_GAMESOURCE_LIVEWORLD_INTERFACE_HINTSHEETS_H
 #define TANDREL_GAMESOURCE_LIVEWORLD_INTERFACE_HINTSHEETS_H
 
-#include "brassLoom/math/doublePair.h"
-#include "brassLoom/util/SimpleVector.h"
 #include "gameSource/liveWorld/interface/hintList.h"
 #include "gameSource/liveWorld/interface/sheetLayout.h"
 
 class Font;
-
-// An arrow that lost its object, fading out where it last pointed.
-struct OldHintArrow {
-    doublePair pos;
-    double bounce;
-    float fade;
-};
 
 // The width of the widest "#"-separated line of a hint text in the font (0 without a font).
 double getLongestHintLine(const char *inMessage, Font *inFont);
@@ -32,9 +23,6 @@ class HintSheets {
         // One frame. inHasPlayer: the player has a record; inHeldID: the id the player holds.
         void step(bool inHasPlayer, int inHeldID, double inFrameRateFactor);
 
-        // When arrow inIndex (0 or 1) is visible, keeps it fading out where it pointed.
-        void pushOldHintArrow(int inIndex);
-
         // The hint list's answers, for those who steer the sheets.
         bool isHintFilterStringInvalid() const { return mList->isHintFilterStringInvalid(); }
         int getNumHints(int inObjectID) { return mList->getNumHints(inObjectID); }
@@ -50,12 +38,6 @@ class HintSheets {
         bool mForceHintRefresh = false;
         // Set by the Tab key, cleared when the sheet is refilled.
         bool mTabJustPressed = false;
-
-        // Arrow animation, kept by the renderer.
-        double mCurrentHintTargetPointerBounce[2] = {0, 0};
-        float mCurrentHintTargetPointerFade[2] = {0, 0};
-        doublePair mLastHintTargetPos[2] = {{0, 0}, {0, 0}};
-        SimpleVector<OldHintArrow> mOldHintArrows;
 
     private:
         void stepLiveSheet(int inHeldID);

@@ -76,7 +76,7 @@ void stepMouseOver(InterfaceUnits &u, LiveObject *inPlayer, double inFrameRateFa
         }
     }
     fadeList<GridPos, int>(&h.mPrevMouseOverCellFades, &h.mPrevMouseOverCells, NULL, 0.1f * f);
-    fadeList<GridPos, int>(&m.mPrevMouseClickCellFades, &m.mPrevMouseClickCells, NULL,
+    fadeList<GridPos, int>(&h.mPrevMouseClickCellFades, &h.mPrevMouseClickCells, NULL,
                            0.02f * f);
 }
 

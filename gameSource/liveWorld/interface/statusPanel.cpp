@@ -5,6 +5,7 @@
 
 #include "brassLoom/game/Font.h"
 #include "gameSource/drawing/drawStateSeam.h"
+#include "gameSource/liveWorld/draw/statusDrawing.h"
 
 namespace {
 
@@ -131,17 +132,51 @@ void StatusPanel::draw(const StatusResources &inRes, LiveObject *p, const Player
         snprintf(buffer, sizeof(buffer), "+%d", inFood.mOldYumBonus[i]);
         text(inFonts.pencilErased, buffer, at(inC, -480, -313), alignLeft);
     }
-    for (size_t i = 0; i < inFood.mOldLastAteStrings.size() && i < inFood.mOldLastAteFades.size();
-         i++) {
-        if (inFood.mOldLastAteStrings[i] == NULL) {
-            continue;
+    drawLastAte(inRes, inFood, inFonts, inC);
+}
+
+void StatusPanel::drawLastAte(const StatusResources &inRes, const PlayerState &inFood,
+                              const PencilFonts &inFonts, doublePair inC) {
+    const DrawStateCalls &d = drawCalls();
+    doublePair words = at(inC, 0, -347);
+    size_t numOld = inFood.mOldLastAteStrings.size();
+    if (inFood.mOldLastAteFades.size() < numOld) numOld = inFood.mOldLastAteFades.size();
+    if (inFood.mOldLastAteFillMax.size() < numOld) numOld = inFood.mOldLastAteFillMax.size();
+    if (inFood.mOldLastAteBarFades.size() < numOld) numOld = inFood.mOldLastAteBarFades.size();
+    // The lowest fill any earlier meal reached keeps its erased dashes until it fades.
+    int smallestFill = 100;
+    for (size_t i = 0; i < numOld; i++) {
+        if (inFood.mOldLastAteStrings[i] != NULL) {
+            d.setDrawColor(0, 0, 0, erasedExtraFade * inFood.mOldLastAteFades[i]);
+            text(inFonts.pencilErased, inFood.mOldLastAteStrings[i].get(), words, alignLeft);
         }
-        d.setDrawColor(0, 0, 0, erasedExtraFade * inFood.mOldLastAteFades[i]);
-        text(inFonts.pencilErased, inFood.mOldLastAteStrings[i].get(), at(inC, 0, -347),
-             alignLeft);
+        d.toggleMultiplicativeBlend(true);
+        d.toggleAdditiveTextureColoring(true);
+        float grey = 1 - inFood.mOldLastAteBarFades[i];
+        d.setDrawColor(grey, grey, grey, 1);
+        int fill = inFood.mOldLastAteFillMax[i];
+        drawHungerMaxFillLine(inC, words, fill, inRes.mHungerBarErasedSprites,
+                              inRes.mHungerDashErasedSprites, false, true);
+        d.toggleAdditiveTextureColoring(false);
+        d.toggleMultiplicativeBlend(false);
+        if (fill < smallestFill) {
+            smallestFill = fill;
+        }
+    }
+    if (smallestFill <= 99) {
+        d.setDrawColor(1, 1, 1, 1);
+        d.toggleMultiplicativeBlend(true);
+        drawHungerMaxFillLine(inC, words, smallestFill, inRes.mHungerBarErasedSprites,
+                              inRes.mHungerDashErasedSprites, true, false);
+        d.toggleMultiplicativeBlend(false);
     }
     if (inFood.mCurrentLastAteString != NULL) {
         d.setDrawColor(0, 0, 0, 1);
-        text(inFonts.pencil, inFood.mCurrentLastAteString.get(), at(inC, 0, -347), alignLeft);
+        text(inFonts.pencil, inFood.mCurrentLastAteString.get(), words, alignLeft);
+        d.setDrawColor(1, 1, 1, 1);
+        d.toggleMultiplicativeBlend(true);
+        drawHungerMaxFillLine(inC, words, inFood.mCurrentLastAteFillMax, inRes.mHungerBarSprites,
+                              inRes.mHungerDashSprites, false, false);
+        d.toggleMultiplicativeBlend(false);
     }
 }

@@ -24,7 +24,8 @@ struct PencilFonts {
 
 // The paper strip along the bottom of the screen showing the player's body: food boxes (the
 // capacity lost to age erased), the temperature arrow with the erased traces of its earlier
-// places, the yum bonus, what was last eaten, the curse mark and the blood stain of a wound.
+// places, the yum bonus, what was last eaten with the dashed line to the fill it reached, the
+// curse mark and the blood stain of a wound.
 // Marks that change are left erased and fade. Main thread only.
 class StatusPanel {
     public:
@@ -43,6 +44,9 @@ class StatusPanel {
     private:
         void drawFoodBoxes(const StatusResources &inRes, LiveObject *inPlayer, doublePair inC);
         void drawArrow(const StatusResources &inRes, LiveObject *inPlayer, doublePair inC);
+        // What was last eaten and the fill it reached, with the erased earlier meals.
+        void drawLastAte(const StatusResources &inRes, const PlayerState &inFood,
+                         const PencilFonts &inFonts, doublePair inC);
 };
 
 #endif

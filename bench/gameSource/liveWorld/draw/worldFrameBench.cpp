@@ -95,7 +95,7 @@ struct Scene {
     }
 };
 
-void frame(Scene *inScene, CountingRows *inRows, MouseOverCells *inCells,
+void frame(Scene *inScene, CountingRows *inRows, CellHighlight *inCells,
            SimpleVector<LiveObject *> *ioSpeakers, SimpleVector<doublePair> *ioPos) {
     FrameWindows w = computeFrameWindows({0, 0}, inScene->map);
     for (int i = 0; i < inScene->map.numCells(); i++) {
@@ -130,9 +130,9 @@ void BM_WorldFrame(benchmark::State &inState) {
     setDrawStateCalls(&quiet);
     Scene scene;
     CountingRows rows;
-    MouseOverCells cells;
-    cells.curMouseOverCell = {32, 32};
-    cells.curMouseOverCellFade = 1;
+    CellHighlight cells;
+    cells.mCurMouseOverCell = {32, 32};
+    cells.mCurMouseOverCellFade = 1;
     SimpleVector<LiveObject *> speakers;
     SimpleVector<doublePair> pos;
     frame(&scene, &rows, &cells, &speakers, &pos);

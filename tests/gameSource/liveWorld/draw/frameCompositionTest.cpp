@@ -73,7 +73,8 @@ class Rows : public ::testing::Test {
             return *mPeople.getGameObject(inID);
         }
 
-        std::vector<std::string> draw(BehindHighlights *inHighlights = NULL, bool inPhoto = false,
+        std::vector<std::string> draw(const CellHighlights *inHighlights = NULL,
+                                      bool inPhoto = false,
                                       doublePair inViewCenter = {0, 0}) {
             FrameWindows w = computeFrameWindows(inViewCenter, mMap);
             drawWorldRows(w, &mMap, &mSliding, &mPeople, &mRecorder, inHighlights, inPhoto,
@@ -173,7 +174,7 @@ TEST_F(Rows, AnExtraSlidingObjectIsDrawnInItsCellWhichIsPutBackAfter) {
 
 TEST_F(Rows, ABehindPlayerCellIsDrawnOnceButForItsHighlight) {
     put(1, 1, 101);
-    BehindHighlights h;
+    CellHighlights h;
     h.curMouseOverID = 101;
     h.curMouseOverBehind = true;
     h.curMouseOverSpot = mMap.getMapPos(1, 1);

@@ -50,9 +50,9 @@ TEST(WorldFrameWindow, GroundTintAtTheCentreAndAHighlight) {
     SimpleVector<int> noStones;
     drawGroundTiles(w, &map, &noStones);
 
-    MouseOverCells cells;
-    cells.curMouseOverCell = map.getMapPos(3, 0);
-    cells.curMouseOverCellFade = 1;
+    CellHighlight cells;
+    cells.mCurMouseOverCell = map.getMapPos(3, 0);
+    cells.mCurMouseOverCellFade = 1;
     OverlaySprites sprites;
     sprites.cellBorder = white;
     drawCellHighlights(map, &cells, sprites);

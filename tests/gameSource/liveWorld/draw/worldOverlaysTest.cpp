@@ -25,9 +25,9 @@ OverlaySprites sprites() {
 TEST(CellHighlights, EmptyCellWhiteBorderOccupiedBlackBorderOnWhiteFill) {
     JenkinsRandomSource r(1);
     MapWindow map(&r);
-    MouseOverCells cells;
-    cells.curMouseOverCell = {32, 32};
-    cells.curMouseOverCellFade = 1;
+    CellHighlight cells;
+    cells.mCurMouseOverCell = {32, 32};
+    cells.mCurMouseOverCellFade = 1;
     map.mMap[32 * 64 + 32] = 0;
     {
         DrawCallRecorder rec;
@@ -75,54 +75,51 @@ TEST(PathMarks, AMarkEvery36UnitsFadingInOverTenFrames) {
 
 TEST(HintArrows, AMovedTargetRetiresTheOldArrowAndAPhotoRetiresBoth) {
     HintArrows arrows;
-    arrows.currentHintTargetObject[0] = 50;
+    const int targets[2] = {50, 0};
     LiveObject player;
     DrawCallRecorder rec;
     for (int f = 0; f < 12; f++) {
-        startHintTargetWatch(&player, &arrows);
+        startHintTargetWatch(&player, targets, NULL);
         checkDrawPos(50, {128 * 3, 128 * 2});
-        drawHintArrows(&arrows, false, sprites(), 1);
+        drawHintArrows(&arrows, targets, false, sprites(), 1);
     }
     EXPECT_FLOAT_EQ(arrows.currentHintTargetPointerFade[0], 1);
     EXPECT_DOUBLE_EQ(arrows.lastHintTargetPos[0].y, 128 * 2 + 64);
 
-    startHintTargetWatch(&player, &arrows);
+    startHintTargetWatch(&player, targets, NULL);
     checkDrawPos(50, {128 * 5, 128 * 2});
-    drawHintArrows(&arrows, false, sprites(), 1);
+    drawHintArrows(&arrows, targets, false, sprites(), 1);
     ASSERT_EQ(arrows.oldHintArrows.size(), 1);
     EXPECT_DOUBLE_EQ(arrows.oldHintArrows.getElement(0)->pos.x, 128 * 3);
 
     // Back at the old spot at once: the live arrow takes it over (a fading one would
     // still show at 0.6), and the arrow of one frame at the other spot fades out at once.
-    startHintTargetWatch(&player, &arrows);
+    startHintTargetWatch(&player, targets, NULL);
     checkDrawPos(50, {128 * 3, 128 * 2});
-    drawHintArrows(&arrows, false, sprites(), 1);
+    drawHintArrows(&arrows, targets, false, sprites(), 1);
     EXPECT_EQ(arrows.oldHintArrows.size(), 0);
 
     rec.clear();
-    drawHintArrows(&arrows, true, sprites(), 1);
+    drawHintArrows(&arrows, targets, true, sprites(), 1);
     EXPECT_TRUE(rec.sprites().empty());
     EXPECT_EQ(arrows.currentHintTargetPointerFade[0], 0);
     ASSERT_EQ(arrows.oldHintArrows.size(), 1);
     EXPECT_FLOAT_EQ(arrows.oldHintArrows.getElement(0)->fade, 0.1f);
-    drawHintArrows(&arrows, true, sprites(), 1);
+    drawHintArrows(&arrows, targets, true, sprites(), 1);
     EXPECT_FLOAT_EQ(arrows.oldHintArrows.getElement(0)->fade, 0.1f);
 }
 
 TEST(HintArrows, HoldingTheResultWatchesNothing) {
     HandMadeObject made(61, 1);
     made.fileInBank();
-    HintArrows arrows;
-    arrows.currentHintTargetObject[0] = 50;
-    arrows.currentHintTargetObject[1] = 51;
+    const int targets[2] = {50, 51};
     TransRecord t = {};
     t.actor = 50;
     t.target = 51;
     t.newActor = 61;
-    arrows.lastHintSortedList.push_back(&t);
     LiveObject player;
     player.holdingID = 61;
-    startHintTargetWatch(&player, &arrows);
+    startHintTargetWatch(&player, targets, &t);
     checkDrawPos(50, {0, 0});
     char drawn = true;
     getClosestObjectDraw(&drawn, 0);

@@ -294,7 +294,7 @@ TEST_F(Click, RightClickOnGroundBesideDropsOrUses) {
     EXPECT_EQ(kept(), "DROP 1001 2000 -1#");
     EXPECT_TRUE(mInput->nextActionDropping);
     EXPECT_TRUE(mHooks.sent.empty()) << "next to the player: no walk";
-    ASSERT_EQ(mMouseOver.mPrevMouseClickCells.size(), 1);
+    ASSERT_EQ(mHighlight.mPrevMouseClickCells.size(), 1);
 
     mDeferred.mouseDown = false;
     ours()->holdingID = 0;
@@ -321,7 +321,7 @@ TEST_F(Click, UnreceivedCellKeepsWalkAndAction) {
     EXPECT_TRUE(mHooks.sent.empty());
     EXPECT_EQ(kept(), "USE 1 2#");
     EXPECT_FALSE(ours()->inMotion);
-    EXPECT_EQ(mMouseOver.mPrevMouseClickCells.size(), 0) << "no drop marker on an unknown cell";
+    EXPECT_EQ(mHighlight.mPrevMouseClickCells.size(), 0) << "no drop marker on an unknown cell";
 }
 
 TEST_F(Click, NoPathSendsNothingAndDropsTheAction) {

@@ -155,15 +155,15 @@ TEST_F(InterfaceStage, AWholeFrameFadesSlidesAndChimesOnArrival) {
     sheets.mTutorialTargetOffset[1].y -= 10;
     mouseOver.mLastMouseOverID = 7;
     mouseOver.mLastMouseOverFade = 0.015f;
-    mouseOver.mPrevMouseClickCells.push_back({1, 1});
-    mouseOver.mPrevMouseClickCellFades.push_back(0.03f);
+    highlight.mPrevMouseClickCells.push_back({1, 1});
+    highlight.mPrevMouseClickCellFades.push_back(0.03f);
     highlight.mCurMouseOverCell = {3, 3};
     highlight.mCurMouseOverCellFade = 0.5f;
     for (int f = 0; f < 10; f++) {
         stepInterfaceState(u, 1);
     }
     EXPECT_EQ(mouseOver.mLastMouseOverID, 0);
-    EXPECT_EQ(mouseOver.mPrevMouseClickCells.size(), 0);
+    EXPECT_EQ(highlight.mPrevMouseClickCells.size(), 0);
     // The player holds nothing: the cell highlight fades out.
     EXPECT_FLOAT_EQ(highlight.mCurMouseOverCellFade, 0);
     EXPECT_EQ(hooks.mPans, std::vector<double>{0.75});
