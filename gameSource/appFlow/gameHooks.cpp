@@ -33,8 +33,8 @@
 #include "gameSource/content/spriteBank.h"
 #include "gameSource/content/transitionBank.h"
 #include "gameSource/content/whiteSprites.h"
-#include "gameSource/drawing/drawStateSeam.h"
 #include "gameSource/drawing/ageControl.h"
+#include "gameSource/drawing/drawStateSeam.h"
 #include "gameSource/online/accountKeyStore.h"
 #include "gameSource/online/fitnessScore.h"
 #include "gameSource/online/geneticHistoryPage.h"
@@ -101,10 +101,10 @@ void drawLines(char **inLines, int inNumLines, doublePair inStart, TextAlignment
     }
 }
 
-// Where the shell's corner text starts: 20 in from the left edge and 32 down from the top of
-// the view height the window shows (width x height / width). Both are kept inside the
-// letterbox, since nothing outside it is shown: the left edge of a window wider than 16:9 is
-// in its side bar, and the top of a 4:3 window above the letterbox.
+// Where the shell's corner text starts: 20 units in from the view's left edge and 32 down from
+// the top of the height the window shows (view width x height fraction), each kept inside the
+// letterbox, outside which nothing is drawn: in a window wider than 16:9 that left edge lies
+// in a side bar, in a 4:3 window that top lies above the picture.
 doublePair topLeftTextStart(doublePair inCenter) {
     GameState *s = state();
     double halfWidth = s->viewWidth / 2;

@@ -2,7 +2,6 @@
 
 #include <string.h>
 
-
 #include "brassLoom/game/Font.h"
 #include "brassLoom/util/stringUtils.h"
 #include "gameSource/content/objectQueries.h"
