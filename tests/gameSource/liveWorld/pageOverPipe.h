@@ -28,9 +28,9 @@
 class PageOverPipe : public testing::Test {
     protected:
         // The player's person and the cell it arrives on.
-        static const int ourID = 12;
-        static const int ourX = 5;
-        static const int ourY = -3;
+        static constexpr int ourID = 12;
+        static constexpr int ourX = 5;
+        static constexpr int ourY = -3;
 
         TempDir mDir;
         ScopedChdir mChdir{ mDir.path() };
