@@ -2,8 +2,6 @@
 
 #include <string.h>
 
-#include <string>
-
 #include "brassLoom/game/Font.h"
 #include "brassLoom/util/stringUtils.h"
 #include "gameSource/content/objectQueries.h"
@@ -15,25 +13,6 @@ const int numHintSheets = 3;
 const int filterSheet = 3;
 
 }  // namespace
-
-double getLongestHintLine(const char *inMessage, Font *inFont) {
-    if (inMessage == NULL || inFont == NULL) {
-        return 0;
-    }
-    std::string text(inMessage);
-    double longest = 0;
-    size_t start = 0;
-    while (true) {
-        size_t end = text.find('#', start);
-        std::string line = text.substr(start, end == std::string::npos ? end : end - start);
-        double w = inFont->measureString(line.c_str());
-        longest = w > longest ? w : longest;
-        if (end == std::string::npos) {
-            return longest;
-        }
-        start = end + 1;
-    }
-}
 
 HintSheets::HintSheets(SheetLayout *inLayout, HintList *inList, Font *inFont)
     : mLayout(inLayout), mList(inList), mFont(inFont) {}
@@ -124,7 +103,7 @@ void HintSheets::refill(bool inValidFilter, int inHeldID) {
         mList->mCurrentHintTargetObject[0] = 0;
         mList->mCurrentHintTargetObject[1] = 0;
     }
-    s.mHintExtraOffset[live].x = -getLongestHintLine(s.mHintMessage[live].get(), mFont);
+    s.mHintExtraOffset[live].x = -getLongestLine(s.mHintMessage[live].get(), mFont);
 }
 
 void HintSheets::stepFilterSheet() {
