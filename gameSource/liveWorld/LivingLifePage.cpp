@@ -238,10 +238,7 @@ LivingLifePage::LivingLifePage(WorldSocket *inSocket, LiveWorldSound *inSound, i
     mInput->keyboard().setViewMode(&mViewMode);
     mCamera.viewMode = &mViewMode;
     mNotices.viewMode = &mViewMode;
-    // "S" captures the next speech drawn, where "allowSavingSpeech" allows it.
-    SpeechCapture *capture = mDrawCalls->getSpeechCapture();
-    capture->savingSpeechEnabled = SettingsManager::getIntSetting("allowSavingSpeech", 0) == 1;
-    mInput->keyboard().speechCapture = capture;
+    mInput->keyboard().speechCapture = mDrawCalls->getSpeechCapture();
     initLiveTriggers();
 }
 
@@ -292,7 +289,25 @@ void LivingLifePage::makeActiveFresh() {
 
     delete [] mAction.nextActionMessageToSend;
     mAction = PendingActionState();
-    mInput->clearSentChatPhrases();
+    resetInputAndHighlights();
+    // "S" captures the next speech drawn, where "allowSavingSpeech" allows it this life.
+    mDrawCalls->getSpeechCapture()->savingSpeechEnabled =
+        SettingsManager::getIntSetting("allowSavingSpeech", 0) == 1;
+}
+
+// Nothing the player held, pointed at, switched on or typed in the last life carries over:
+// keys and the mouse button released, the camera free, view mode and the read-outs off,
+// nothing highlighted, no hint or filter, the say field empty and unfocused.
+void LivingLifePage::resetInputAndHighlights() {
+    DeferredActionState released;
+    released.action = &mAction;
+    mDeferred = released;
+    mCamera.shouldMoveCamera = true;
+    mViewMode = ViewModeState();
+    mMouseOver.resetForFreshStart();
+    mHighlight.resetForFreshStart();
+    mHintSheets.resetForFreshStart();
+    mInput->resetForFreshStart();
 }
 
 // What the world messages built up in the last life goes; the home markers of that life stay
@@ -410,6 +425,10 @@ void LivingLifePage::step() {
     double frameRateFactor = getGameState()->frameRateFactor;
     stepApocalypse(&mApocalypse, frameRateFactor);
     mRemap.step(frameRateFactor, false);
+    // Every frame counts toward a held button, map pull or not, messages or not.
+    if (mDeferred.mouseDown) {
+        mDeferred.mouseDownFrames++;
+    }
 
     if (!runConnectionStep()) {
         return;

@@ -125,6 +125,8 @@ class LivingLifePage : public LiveWorldPage, private LiveWorldPageHooks {
         // What lies under the mouse, as the interface's tip reads it, and the panel graphics
         // the interface draws with (tests set and load them).
         MouseOverState *getMouseOverState() { return &mMouseOver; }
+        // The highlighted and clicked ground cells.
+        CellHighlight *getCellHighlight() { return &mHighlight; }
         StatusResources *getStatusResources() { return &mResources; }
 
     private:
@@ -137,6 +139,7 @@ class LivingLifePage : public LiveWorldPage, private LiveWorldPageHooks {
         WaitingInputs readWaitingInputs();
         void drawWorldLayers();
         void resetMessageUnits();
+        void resetInputAndHighlights();
 
         std::unique_ptr<WorldSocket> mOwnSocket;
         std::unique_ptr<LiveWorldSound> mOwnSound;

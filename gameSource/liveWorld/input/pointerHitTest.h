@@ -41,6 +41,13 @@ struct CellHighlight {
     GridPos mLastClickCell = {-1, -1};
     SimpleVector<GridPos> mPrevMouseOverCells;
     SimpleVector<float> mPrevMouseOverCellFades;
+
+    // A new life: no cell highlighted or clicked, nothing fading; the fade rate stays.
+    void resetForFreshStart() {
+        float rate = mCurMouseOverCellFadeRate;
+        *this = CellHighlight();
+        mCurMouseOverCellFadeRate = rate;
+    }
 };
 
 // The page state the hit test reads and the highlight it moves. Nothing is owned.

@@ -34,6 +34,9 @@ struct MouseOverState {
     // Drop markers: cells clicked to put something down.
     SimpleVector<GridPos> mPrevMouseClickCells;
     SimpleVector<float> mPrevMouseClickCellFades;
+
+    // A new life: nothing highlighted, nothing fading, no drop markers.
+    void resetForFreshStart() { *this = MouseOverState(); }
 };
 
 // What the mouse asks of the page beyond sending.

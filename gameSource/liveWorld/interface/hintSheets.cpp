@@ -44,6 +44,20 @@ void HintSheets::setFilter(const char *inFilter) {
     mNextHintIndex = 0;
 }
 
+void HintSheets::resetForFreshStart() {
+    mCurrentHintObjectID = mCurrentHintIndex = 0;
+    mNextHintObjectID = mNextHintIndex = 0;
+    mForceHintRefresh = false;
+    mTabJustPressed = false;
+    for (int i = 0; i < 2; i++) {
+        mCurrentHintTargetPointerBounce[i] = 0;
+        mCurrentHintTargetPointerFade[i] = 0;
+        mLastHintTargetPos[i] = {0, 0};
+    }
+    mOldHintArrows.deleteAll();
+    mList->resetForFreshStart();
+}
+
 void HintSheets::pushOldHintArrow(int inIndex) {
     if (inIndex < 0 || inIndex > 1 || mCurrentHintTargetPointerFade[inIndex] <= 0) {
         return;
