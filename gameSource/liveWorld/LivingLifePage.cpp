@@ -281,6 +281,7 @@ void LivingLifePage::makeActiveFresh() {
     mPageInterface.resetForFreshStart();
     resetMessageUnits();
     mDrawCalls->getOffScreenSounds()->clear();
+    mPhoto.resetForFreshStart();
 
     setViewCenterPosition(0, 0);
     getGameState()->lastViewCenter.x = 0;

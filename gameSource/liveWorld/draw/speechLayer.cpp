@@ -112,6 +112,14 @@ void PhotoCapture::start(GridPos inCell, bool inFlip) {
     mFlip = inFlip;
 }
 
+void PhotoCapture::resetForFreshStart() {
+    mTakingPhoto = false;
+    mWaitingForSig = false;
+    delete[] mSig;
+    mSig = NULL;
+    mSequenceNumber = -1;
+}
+
 void PhotoCapture::setSignature(const char *inSig) {
     if (!mTakingPhoto || inSig == NULL) {
         return;

@@ -89,6 +89,10 @@ class PhotoCapture {
 
         bool isTakingPhoto() const { return mTakingPhoto; }
 
+        // A new life: no photo taken or awaited, no signature, a new sequence number asked for
+        // the next photo.
+        void resetForFreshStart();
+
         // One frame of the capture. inWindowW and inWindowH are the window size in pixels,
         // inViewCenter the view centre in drawing units.
         void step(GameObjects *inPeople, doublePair inViewCenter, int inWindowW, int inWindowH,

@@ -275,6 +275,33 @@ TEST_F(LivingLifePageFreshStartTest, KeysHeldAtDeathAreUpInTheNextLife) {
     EXPECT_TRUE(mPage->getMouseOverState()->mCurMouseOverSelf);
 }
 
+// A photo whose signature was still awaited when the life ended is not taken in the next one.
+TEST_F(LivingLifePageFreshStartTest, APhotoAwaitedAtDeathIsDropped) {
+    struct CountingPhotos : public PhotoServices {
+        int getNextPhotoSequenceNumber() override { return 8; }
+        void takePhoto(doublePair, int, int, const char *, int, const char *,
+                       SimpleVector<int> *, SimpleVector<char *> *) override {
+            photos++;
+        }
+        int photos = 0;
+    } photos;
+    mPage->setPhotoServices(&photos);
+    live();
+    mPage->getPhotoCapture().start({3, 3}, false);
+    for (int f = 0; f < 3; f++) {
+        mPage->draw({0, 0}, 1);
+    }
+    ASSERT_NE(mPipe.sent.find("PHOTO 3 3 8#"), std::string::npos) << mPipe.sent;
+    die();
+
+    live();
+    EXPECT_FALSE(mPage->getPhotoCapture().isTakingPhoto());
+    mPage->getPhotoCapture().setSignature("SIG");
+    mPage->draw({0, 0}, 1);
+    EXPECT_EQ(photos.photos, 0);
+    EXPECT_EQ(mPipe.sent.find("PHOTO"), std::string::npos) << mPipe.sent;
+}
+
 // The button held counts every frame from the start of the page's step, in map pull mode too,
 // where the rest of the frame's stages are skipped.
 TEST_F(LivingLifePageFreshStartTest, AHeldButtonCountsEveryFrameEvenInMapPullMode) {
