@@ -23,6 +23,14 @@ void HintSheets::setFilter(const char *inFilter) {
     mNextHintIndex = 0;
 }
 
+void HintSheets::resetForFreshStart() {
+    mCurrentHintObjectID = mCurrentHintIndex = 0;
+    mNextHintObjectID = mNextHintIndex = 0;
+    mForceHintRefresh = false;
+    mTabJustPressed = false;
+    mList->resetForFreshStart();
+}
+
 void HintSheets::step(bool inHasPlayer, int inHeldID, double inFrameRateFactor) {
     SheetLayout &s = *mLayout;
     if (inHasPlayer) {

@@ -29,6 +29,10 @@ class HintSheets {
         // The typed filter (copied; NULL or "" for none): the sheet refills at hint 0.
         void setFilter(const char *inFilter);
 
+        // A new life: no hint object or index, no arrows, no filter (the sheets themselves
+        // are hidden by the layout).
+        void resetForFreshStart();
+
         int mCurrentHintObjectID = 0, mCurrentHintIndex = 0;
         // Asked for by pointer input, the player update handling and the Tab key.
         int mNextHintObjectID = 0, mNextHintIndex = 0;
