@@ -287,7 +287,7 @@ TEST_F(LivingLifePageFreshStartTest, APhotoAwaitedAtDeathIsDropped) {
     } photos;
     mPage->setPhotoServices(&photos);
     live();
-    mPage->getPhotoCapture().start({3, 3}, false);
+    mPage->getContext().photo->start({3, 3}, false);
     for (int f = 0; f < 3; f++) {
         mPage->draw({0, 0}, 1);
     }
@@ -295,8 +295,8 @@ TEST_F(LivingLifePageFreshStartTest, APhotoAwaitedAtDeathIsDropped) {
     die();
 
     live();
-    EXPECT_FALSE(mPage->getPhotoCapture().isTakingPhoto());
-    mPage->getPhotoCapture().setSignature("SIG");
+    EXPECT_FALSE(mPage->getContext().photo->isTakingPhoto());
+    mPage->getContext().photo->setSignature("SIG");
     mPage->draw({0, 0}, 1);
     EXPECT_EQ(photos.photos, 0);
     EXPECT_EQ(mPipe.sent.find("PHOTO"), std::string::npos) << mPipe.sent;
