@@ -121,12 +121,13 @@ class LivingLifePage::FrameHooks : public PeopleStepHooks, public DeferredAction
         }
 
         // The current home marker, when it is a temporary one that follows this person.
-        const char *getTemporaryHomeLabelKey(int inPersonID, double *outExpireETA) override {
+        const char *getTemporaryHomeLabelKey(int *outPersonID, double *outExpireETA) override {
             HomePos *top = mPage->mHomeMarkers.getHomePosRecord();
             if (top == NULL || !top->temporary || !top->tempPerson ||
-                top->personID != inPersonID || top->tempPersonKey == NULL) {
+                top->tempPersonKey == NULL) {
                 return NULL;
             }
+            *outPersonID = top->personID;
             *outExpireETA = top->temporaryExpireETA;
             return top->tempPersonKey;
         }
@@ -172,6 +173,8 @@ LivingLifePage::LivingLifePage(WorldSocket *inSocket, LiveWorldSound *inSound, i
       mHintSheets(&mSheets, &mHintList, getGameState()->handwritingFont),
       mPageInterface({&mContext, &mSheets, &mInterface, &mMouseOver, &mHighlight, &mHintSheets,
                       &mSwitches, &mResources}) {
+    mPeople.setMaxPeople(
+        SettingsManager::getIntSetting("maxKnownPeople", defaultMaxKnownPeople));
     mContext.people = &mPeople;
     mContext.map = &mMap;
     mContext.sliding = &mSliding;

@@ -200,7 +200,7 @@ TEST_F(People, NewPersonStartState) {
     o.lastMoveSequenceNumber = 9;
     o.futureAnimStack.push_back(eating);
     advance(2);
-    setNewPersonStartState(&o);
+    setNewPersonStartState(&o, game_getCurrentTime());
     EXPECT_EQ(o.lastHoldingID, 33);
     EXPECT_TRUE(equal(o.currentPos, {12, -4}));
     EXPECT_TRUE(equal(o.heldObjectPos, {12, -4}));
