@@ -2,6 +2,7 @@
 
 #include <limits.h>
 #include <stdio.h>
+#include <string.h>
 
 #include <algorithm>
 #include <string>
@@ -26,6 +27,19 @@ const char *const leadershipNameKeys[8][2] = {
     {"count", "countess"},    {"duke", "duchess"},
     {"king", "queen"},        {"emperor", "empress"},
     {"highEmperor", "highEmpress"}, {"supremeEmperor", "supremeEmpress"}};
+
+// The badge colours as colours, read from their texts once.
+FloatColor badgeColor(int inIndex) {
+    static FloatColor colors[17];
+    static bool read = false;
+    if (!read) {
+        for (int i = 0; i < 17; i++) {
+            colors[i] = getFloatColor(badgeColors[i]);
+        }
+        read = true;
+    }
+    return colors[inIndex];
+}
 
 bool readToken(const std::string &inToken, int *outValue) {
     WireScanner scan(inToken.c_str());
@@ -162,21 +176,42 @@ void computeLevels(const Crowd &inCrowd) {
     }
 }
 
-void giveTitles(const Crowd &inCrowd) {
-    const char *titles[8][2];
-    for (int l = 0; l < 8; l++) {
-        for (int sex = 0; sex < 2; sex++) {
-            titles[l][sex] = TranslationManager::translate(leadershipNameKeys[l][sex]);
-        }
+// The words of a tag joined by spaces, as a new text; NULL for no words.
+char *joinTagWords(const char *const *inWords, int inCount) {
+    if (inCount == 0) {
+        return NULL;
     }
-    for (LiveObject *p : inCrowd.people) {
-        p->leadershipNameTag.reset();
-        if (p->leadershipLevel >= 1) {
-            int level = p->leadershipLevel < 8 ? p->leadershipLevel : 8;
-            p->leadershipNameTag.reset(stringDuplicate(titles[level - 1][isMale(p) ? 0 : 1]));
-        }
+    size_t length = 0;
+    for (int w = 0; w < inCount; w++) {
+        length += strlen(inWords[w]) + 1;
     }
+    char *tag = new char[length];
+    char *at = tag;
+    for (int w = 0; w < inCount; w++) {
+        size_t n = strlen(inWords[w]);
+        memcpy(at, inWords[w], n);
+        at += n;
+        *at++ = ' ';
+    }
+    at[-1] = '\0';
+    return tag;
 }
+
+// The translated titles by level (1 to 8) and sex (male, female).
+struct Titles {
+    const char *names[8][2];
+    Titles() {
+        for (int l = 0; l < 8; l++) {
+            for (int sex = 0; sex < 2; sex++) {
+                names[l][sex] = TranslationManager::translate(leadershipNameKeys[l][sex]);
+            }
+        }
+    }
+    const char *of(LiveObject *inPlayer) const {
+        int level = inPlayer->leadershipLevel < 8 ? inPlayer->leadershipLevel : 8;
+        return names[level - 1][isMale(inPlayer) ? 0 : 1];
+    }
+};
 
 // What a person's chain holds above it, as a walk up the chain would find it.
 struct ChainFacts {
@@ -292,13 +327,6 @@ void giveBadges(const Crowd &inCrowd, GameObjects *inPeople,
 
 }  // namespace
 
-void prependLeadershipTag(LiveObject *ioPlayer, const char *inPrefix) {
-    char *tag = ioPlayer->leadershipNameTag == NULL
-                    ? autoSprintf("%s", inPrefix)
-                    : autoSprintf("%s %s", inPrefix, ioPlayer->leadershipNameTag.get());
-    ioPlayer->leadershipNameTag.reset(tag);
-}
-
 SimpleVector<int> *Leadership::getOurLeadershipChain(GameObjects *inPeople) {
     SimpleVector<int> *chain = new SimpleVector<int>();
     LiveObject *ours = inPeople->getOurLiveObject();
@@ -351,7 +379,6 @@ void Leadership::updateLeadership(GameObjects *ioPeople) {
     int ourID = ioPeople->ourID;
     resetLeadership(crowd);
     computeLevels(crowd);
-    giveTitles(crowd);
 
     std::unique_ptr<SimpleVector<int>> ourChain(getOurLeadershipChain(ioPeople));
     std::unordered_set<int> inOurChain;
@@ -359,7 +386,7 @@ void Leadership::updateLeadership(GameObjects *ioPeople) {
         inOurChain.insert(ourChain->getElementDirect(i));
     }
     // Exile is settled first, since a chain holding an exiled person makes its followers
-    // dubious; the tags are then put on in their order.
+    // dubious.
     for (LiveObject *p : crowd.people) {
         for (int e = 0; e < p->exiledByIDs.size(); e++) {
             int exiler = p->exiledByIDs.getElementDirect(e);
@@ -372,46 +399,48 @@ void Leadership::updateLeadership(GameObjects *ioPeople) {
     std::vector<ChainFacts> facts = chainFacts(crowd, ourID);
     giveBadges(crowd, ioPeople, facts);
 
-    for (LiveObject *p : crowd.people) {
-        if (p->followingUs) {
-            prependLeadershipTag(p, TranslationManager::translate("follower"));
-        }
-    }
-    for (LiveObject *p : crowd.people) {
-        if (p->isExiled) {
-            prependLeadershipTag(p, TranslationManager::translate("exiled"));
-        }
-    }
+    LiveObject *ours = ioPeople->getOurLiveObject();
+    int ourTop = ours == NULL ? -1 : ours->highestLeaderID;
+    Titles titles;
+    const char *follower = TranslationManager::translate("follower");
+    const char *exiledWord = TranslationManager::translate("exiled");
+    const char *dubious = TranslationManager::translate("dubious");
+    const char *your = TranslationManager::translate("your");
+    const char *allyWord = TranslationManager::translate("ally");
+    // Each tag is put together whole, as the words would be prefixed in turn to the title:
+    // "follower", "exiled", "dubious", then "your" for a leader of ours and "your" for a
+    // follower, each "your" only on a tag that has words already.
     for (int i = 0; i < crowd.size(); i++) {
         LiveObject *p = crowd.people[(size_t)i];
-        if (!p->isExiled && facts[(size_t)i].exiledAbove) {
-            p->isDubious = true;
-            prependLeadershipTag(p, TranslationManager::translate("dubious"));
+        p->isDubious = !p->isExiled && facts[(size_t)i].exiledAbove;
+        bool hasWords = p->leadershipLevel >= 1 || p->followingUs || p->isExiled || p->isDubious;
+        const char *words[6];
+        int n = 0;
+        if (hasWords && p->followingUs) {
+            words[n++] = your;
         }
-    }
-    const char *your = TranslationManager::translate("your");
-    for (int i = 0; i < ourChain->size(); i++) {
-        LiveObject *leader = ioPeople->getGameObject(ourChain->getElementDirect(i));
-        if (leader != NULL && leader->leadershipNameTag != NULL) {
-            prependLeadershipTag(leader, your);
+        if (hasWords && inOurChain.count(p->id) != 0 && ioPeople->getGameObject(p->id) == p) {
+            words[n++] = your;
         }
-    }
-    for (LiveObject *p : crowd.people) {
-        if (p->followingUs && p->leadershipNameTag != NULL) {
-            prependLeadershipTag(p, your);
+        if (p->isDubious) {
+            words[n++] = dubious;
         }
-    }
-
-    LiveObject *ours = ioPeople->getOurLiveObject();
-    if (ours == NULL || ours->highestLeaderID == -1) {
-        return;
-    }
-    for (LiveObject *p : crowd.people) {
-        if (p != ours && p->highestLeaderID == ours->highestLeaderID && !p->isExiled &&
-            !p->followingUs && p->leadershipNameTag == NULL) {
-            p->leadershipNameTag.reset(
-                autoSprintf("%s %s", your, TranslationManager::translate("ally")));
+        if (p->isExiled) {
+            words[n++] = exiledWord;
         }
+        if (p->followingUs) {
+            words[n++] = follower;
+        }
+        if (p->leadershipLevel >= 1) {
+            words[n++] = titles.of(p);
+        }
+        if (!hasWords && ourTop != -1 && p != ours && p->highestLeaderID == ourTop &&
+            !p->isExiled && !p->followingUs) {
+            const char *allyWords[2] = {your, allyWord};
+            p->leadershipNameTag.reset(joinTagWords(allyWords, 2));
+            continue;
+        }
+        p->leadershipNameTag.reset(joinTagWords(words, n));
     }
 }
 
@@ -434,7 +463,7 @@ void Leadership::handleFollowing(const char *inMessage, GameObjects *ioPeople) {
         }
         LiveObject *leaderO = leader > 0 ? ioPeople->getGameObject(leader) : NULL;
         if (leaderO != NULL && colour >= 0) {
-            leaderO->personalLeadershipColor = getFloatColor(badgeColors[colour % 17]);
+            leaderO->personalLeadershipColor = badgeColor(colour % 17);
         }
     }
     updateLeadership(ioPeople);

@@ -56,7 +56,5 @@ class Leadership {
         SimpleVector<GridPos> ownerRequestPos;
 };
 
-// The tag becomes "prefix tag", or the prefix alone without one.
-void prependLeadershipTag(LiveObject *ioPlayer, const char *inPrefix);
 
 #endif
