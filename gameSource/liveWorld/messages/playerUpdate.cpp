@@ -557,8 +557,8 @@ void handlePlayerUpdate(const LiveWorldContext &inContext, const char *inMessage
         handleFullLine(inContext, &fields, text.c_str(), &pickUps, &tally);
     }
     if (tally.refused > 0) {
-        printf("PU refused %d new people: %d known already, the most kept\n", tally.refused,
-               people->size());
+        printf("PU refused %d new people: %d known, the most kept (setting maxKnownPeople)\n",
+               tally.refused, people->getMaxPeople());
     }
     // Whoever followed someone who left now leads a shorter chain; once for all who left,
     // since no line reads the tags.
