@@ -68,8 +68,11 @@ bool GameObjects::removeGameObject(int inID) {
     }
     mByID.erase(inID);
     size_t i = 0;
-    while (gameObjects[i].get() != record) {
+    while (i < gameObjects.size() && gameObjects[i].get() != record) {
         i++;
+    }
+    if (i == gameObjects.size()) {
+        return false;
     }
     gameObjects.erase(gameObjects.begin() + (long)i);
     for (; i < gameObjects.size(); i++) {
