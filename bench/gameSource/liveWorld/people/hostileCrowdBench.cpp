@@ -1,18 +1,27 @@
 // What a server naming a crowd costs the main loop, with the people's cap raised to 10,000:
 // one "FW" chaining 10,000 people into one line of followers and one "EX" on them (target:
-// under 5 ms each), one "PU" of 10,000 new people (target: under 100 ms), and one frame's step
-// and row composition with 10,000 people, all but 45 out of view (target: under 16 ms). Each
-// figure is CPU time, printed beside its target.
+// under 5 ms each), one "PU" of 10,000 new people (target: under 100 ms), one frame's people
+// step and row composition with 10,000 people, all but 45 out of view, and the whole step of a
+// logged-in page knowing 10,000 people (target: under 16 ms each). Each figure is CPU time,
+// printed beside its target.
 #include <benchmark/benchmark.h>
 
 #include <stdio.h>
+#include <stdlib.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <ostream>
 #include <string>
 
 #include "bench/support/quietRun.h"
+#include "gameSource/appFlow/gameState.h"
+#include "gameSource/liveWorld/LivingLifePage.h"
+#include "tests/support/FakeGameClock.h"
+#include "tests/support/ScriptedWorldServer.h"
+#include "tests/support/SilentLiveWorldSound.h"
 #include "brassLoom/util/random/JenkinsRandomSource.h"
 #include "gameSource/drawing/drawStateSeam.h"
 #include "gameSource/liveWorld/draw/frameComposition.h"
@@ -177,7 +186,66 @@ void BM_FrameWithTenThousandMostlyOutOfView(benchmark::State &inState) {
     setDrawStateCalls(NULL);
 }
 
+// A page logged in over an in-memory connection, told of 10,000 people 40 cells apart; each
+// iteration is one frame's step (the server sends nothing more).
+void BM_PageStepKnowingTenThousand(benchmark::State &inState) {
+    // The page reads and writes its settings in a folder of its own.
+    std::filesystem::path home = std::filesystem::current_path();
+    char folder[] = "/tmp/hostileCrowdBenchXXXXXX";
+    if (mkdtemp(folder) == NULL || chdir(folder) != 0) {
+        inState.SkipWithError("no folder for the settings");
+        return;
+    }
+    std::filesystem::create_directory("settings");
+    std::ofstream("settings/maxKnownPeople.ini") << kPeople + 1;
+    FakeGameClock clock;
+    setServerIP("127.0.0.1");
+    setServerPort(8005);
+    setUserEmail("a@b.c");
+    setAccountKey("abcd-ef12");
+    setUserTwinCode(NULL);
+    getGameState()->userReconnect = false;
+    getGameState()->frameRateFactor = 1;
+    PipeWorldSocket pipe;
+    SilentLiveWorldSound sound;
+    {
+        LivingLifePage page(&pipe, &sound);
+        auto frame = [&]() {
+            clock.advance(1.0 / 60);
+            page.base_step();
+        };
+        page.base_makeActive(true);
+        page.base_step();
+        pipe.toClient(buildSN(1, 10, "challenge42", 361));
+        for (int f = 0; f < 70; f++) {
+            frame();
+        }
+        pipe.toClient("ACCEPTED\n#");
+        frame();
+        pipe.toClient(buildMapChunk(2, 2, 0, 0, "0 0 0 0 "));
+        pipe.toClient("PU\n1 19 0 0 0 0 0 0 0 0 -1 0.5 0 0 0 0 20 60 3.75 0;0;0;0;0;0 0 0 -1 0 1"
+                      "\n#FM#");
+        frame();
+        pipe.toClient(crowdUpdate() + "\n#FM#");
+        for (int f = 0; f < 5; f++) {
+            frame();
+        }
+        if (page.getContext().people->size() < kPeople) {
+            inState.SkipWithError("the page does not know the crowd");
+        }
+        for (auto _ : inState) {
+            frame();
+        }
+    }
+    setAccountKey(NULL);
+    setServerIP(NULL);
+    setUserEmail(NULL);
+    std::filesystem::current_path(home);
+    std::filesystem::remove_all(folder);
+}
+
 const std::map<std::string, double> kTargetMs = {
+    {"BM_PageStepKnowingTenThousand", 16},
     {"BM_FollowingChainsTenThousand", 5},
     {"BM_ExileInAChainOfTenThousand", 5},
     {"BM_PlayerUpdateOfTenThousandNew", 100},
@@ -219,6 +287,7 @@ BENCHMARK(BM_FollowingChainsTenThousand)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExileInAChainOfTenThousand)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlayerUpdateOfTenThousandNew)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameWithTenThousandMostlyOutOfView)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PageStepKnowingTenThousand)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv) {
     benchmark::Initialize(&argc, argv);
