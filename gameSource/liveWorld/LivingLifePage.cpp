@@ -120,7 +120,7 @@ class LivingLifePage::FrameHooks : public PeopleStepHooks, public DeferredAction
                                getGameState()->frameRateFactor);
         }
 
-        // The current home marker, when it is a temporary one that follows this person.
+        // The current home marker, when it is a temporary one that follows a person.
         const char *getTemporaryHomeLabelKey(int *outPersonID, double *outExpireETA) override {
             HomePos *top = mPage->mHomeMarkers.getHomePosRecord();
             if (top == NULL || !top->temporary || !top->tempPerson ||
