@@ -22,8 +22,8 @@
 // nothing can free the same text twice. Texts are new char[] allocations (stringDuplicate,
 // autoSprintf) handed to the unique pointers.
 //
-// Pointers to records lie inside the list of people and die when a person is added or removed:
-// callers re-find a record by id after anything that can change the list.
+// The list of people owns every record; a record stays put until its person is removed, when
+// pointers to it die: callers re-find a record by id after anything that can remove people.
 struct LiveObject {
     LiveObject() = default;
     LiveObject(LiveObject &&) = default;
