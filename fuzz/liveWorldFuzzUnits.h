@@ -4,7 +4,7 @@
 // Fresh units of the live-world page for the message handlers' targets, with the checks that
 // must hold after any message: a walking person has a path of two cells or more, the step on
 // it lies on the path, no one holds more messages than the cap, and what the message units
-// keep stays within their caps.
+// (and the people) keep stays within their caps.
 
 #include <stdlib.h>
 
@@ -23,7 +23,9 @@ inline void fuzzHolds(bool inTrue) {
 // The checks on the units a context shows (the page's own or FuzzWorld's).
 inline void checkLiveWorld(const LiveWorldContext &inContext) {
     GameObjects *people = inContext.people;
+    fuzzHolds(people->size() <= people->getMaxPeople());
     for (int i = 0; i < people->size(); i++) {
+        fuzzHolds(people->getGameObject(people->getByIndex(i)->id) != NULL);
         LiveObject *o = people->getByIndex(i);
         fuzzHolds(o->currentSpeed == 0 || o->pathLength == 0 || o->pathLength >= 2);
         fuzzHolds(o->pathLength == 0 ||
@@ -52,9 +54,12 @@ inline void checkLiveWorld(const LiveWorldContext &inContext) {
 }
 
 // inMapSide cells a side: the people stand on cells 1 to 4, and a small window is quick to make
-// for every run.
+// for every run. A small cap on the people, so that an input soon reaches it.
+const int kFuzzMaxPeople = 24;
 struct FuzzWorld : public LiveWorldUnits {
-    explicit FuzzWorld(int inMapSide = 64) : LiveWorldUnits(inMapSide) {}
+    explicit FuzzWorld(int inMapSide = 64) : LiveWorldUnits(inMapSide) {
+        people.setMaxPeople(kFuzzMaxPeople);
+    }
     void check() { checkLiveWorld(context); }
 };
 
