@@ -252,6 +252,7 @@ TEST_F(PageLabels, EveryButtonLabelStaysInsideItsFrame) {
     for (auto &entry : pages) {
         std::unique_ptr<GamePage> page(entry.second());
         expectLabelsInsideButtons(page.get(), entry.first);
+        // PAGE_SHOTS names a folder that keeps each page's shot, for looking at the pages.
         if (getenv("PAGE_SHOTS") != NULL) {
             std::unique_ptr<Image> s = shot(page.get(), false);
             writeTGAFile((std::string(getenv("PAGE_SHOTS")) + "/" + entry.first + ".tga").c_str(),
