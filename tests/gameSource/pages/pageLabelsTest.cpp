@@ -189,7 +189,6 @@ class PageLabels : public ::testing::Test {
             inPage->base_makeActive(true);
             std::vector<Placed> widgets;
             collect(inPage, {0, 0}, &widgets);
-            int checked = 0;
             for (const Placed &p : widgets) {
                 TextButton *b = dynamic_cast<TextButton *>(p.widget);
                 if (b == NULL) {
@@ -214,9 +213,7 @@ class PageLabels : public ::testing::Test {
                             drawn.top >= frame.top && drawn.bottom <= frame.bottom)
                     << where << " frame " << describe(frame) << ", drawn "
                     << describe(drawn);
-                checked++;
             }
-            RecordProperty(inName, checked);
         }
 
         TempDir mDir;
