@@ -53,19 +53,22 @@ struct ComponentWalk : PageComponent {
     }
 };
 
-// A widget of a page and the world position of its centre.
+// A widget of a page, the world position of its centre, and whether every component above it
+// is shown (a widget inside a hidden one is not drawn, whatever its own state).
 struct Placed {
     PageComponent *widget;
     doublePair center;
+    bool parentsShown;
 };
 
-void collect(PageComponent *inParent, doublePair inOrigin, std::vector<Placed> *outAll) {
+void collect(PageComponent *inParent, doublePair inOrigin, bool inShown,
+             std::vector<Placed> *outAll) {
     SimpleVector<PageComponent *> &kids = ComponentWalk::children(inParent);
     for (int i = 0; i < kids.size(); i++) {
         PageComponent *c = kids.getElementDirect(i);
         doublePair at = add(inOrigin, c->getPosition());
-        outAll->push_back({c, at});
-        collect(c, at, outAll);
+        outAll->push_back({c, at, inShown});
+        collect(c, at, inShown && c->isVisible(), outAll);
     }
 }
 
@@ -180,6 +183,26 @@ class PageLabels : public ::testing::Test {
             return std::unique_ptr<Image>(image);
         }
 
+        // A text field with its label, shown, against the page without it: what it adds
+        // keeps clear of the screen's edges, so that neither its box nor its label is cut.
+        void expectFieldOnScreen(GamePage *inPage, const Placed &inField) {
+            PageComponent *f = inField.widget;
+            char wasVisible = f->isVisible();
+            f->setVisible(false);
+            std::unique_ptr<Image> without = shot(inPage, false);
+            f->setVisible(true);
+            std::unique_ptr<Image> with = shot(inPage, false);
+            f->setVisible(wasVisible);
+            ASSERT_TRUE(without != nullptr && with != nullptr);
+            PixelBox drawn = differingBox(*without, *with);
+            std::string where = "field at (" + std::to_string(inField.center.x) + ", " +
+                                std::to_string(inField.center.y) + ")";
+            EXPECT_FALSE(drawn.empty()) << where;
+            EXPECT_TRUE(drawn.left > 0 && drawn.top > 0 && drawn.right < kWide - 1 &&
+                        drawn.bottom < kHigh - 1)
+                << where << " drawn " << describe(drawn);
+        }
+
         // Each text button of the page, shown, against the page without it: everything it adds
         // to the picture lies inside its frame, and the frame inside the screen. Buttons the
         // page keeps hidden for now are shown for the check too, so that every label the page
@@ -188,8 +211,14 @@ class PageLabels : public ::testing::Test {
             SCOPED_TRACE(inName);
             inPage->base_makeActive(true);
             std::vector<Placed> widgets;
-            collect(inPage, {0, 0}, &widgets);
+            collect(inPage, {0, 0}, true, &widgets);
             for (const Placed &p : widgets) {
+                if (!p.parentsShown) {
+                    continue;
+                }
+                if (dynamic_cast<TextField *>(p.widget) != NULL) {
+                    expectFieldOnScreen(inPage, p);
+                }
                 TextButton *b = dynamic_cast<TextButton *>(p.widget);
                 if (b == NULL) {
                     continue;
@@ -223,7 +252,7 @@ class PageLabels : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(PageLabels, EveryButtonLabelStaysInsideItsFrame) {
+TEST_F(PageLabels, EveryButtonLabelStaysInsideItsFrameAndEveryFieldOnTheScreen) {
     std::vector<std::pair<const char *, std::function<GamePage *()>>> pages = {
         {"account", [] { return new ExistingAccountPage(); }},
         {"settings", [] { return new SettingsPage(); }},
