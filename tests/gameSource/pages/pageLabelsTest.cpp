@@ -4,11 +4,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "brassLoom/game/Font.h"
@@ -343,4 +345,49 @@ TEST_F(PageLabels, PauseScreenHintsStayInsideTheirPanels) {
     resetFrameDriver();
     freeSprite(s->instructionsSprite);
     s->instructionsSprite = NULL;
+}
+
+// A failed frame-rate check writes its verdict at the top of the account page and offers
+// retry and redetect just below it: the verdict's lines fit across the screen and keep out of
+// every shown button.
+TEST_F(PageLabels, TheFrameRateVerdictKeepsOutOfTheButtons) {
+    unlink("settings/skipFPSMeasure.ini");
+    ExistingAccountPage page;
+    page.base_makeActive(true);
+    // No target frame rate is set, so the check fails once it has measured for 1.1 seconds.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!page.getRetryButton()->isVisible() && std::chrono::steady_clock::now() < deadline) {
+        shot(&page, false);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_TRUE(page.getRetryButton()->isVisible());
+    ASSERT_TRUE(page.isStatusShowing());
+    std::unique_ptr<Image> withVerdict = shot(&page, false);
+    page.setStatus(NULL, false);
+    page.setStatusDirect(NULL, false);
+    std::unique_ptr<Image> without = shot(&page, false);
+    ASSERT_TRUE(withVerdict != nullptr && without != nullptr);
+    PixelBox verdict = differingBox(*withVerdict, *without);
+    EXPECT_TRUE(verdict.left > 0 && verdict.right < kWide - 1) << describe(verdict);
+
+    std::vector<Placed> widgets;
+    collect(&page, {0, 0}, true, &widgets);
+    for (const Placed &p : widgets) {
+        Button *b = dynamic_cast<Button *>(p.widget);
+        if (b == NULL || !p.parentsShown || !b->isVisible()) {
+            continue;
+        }
+        PixelBox frame = worldBox(p.center, b->getWidth(), b->getHeight());
+        int overlapping = 0;
+        for (int y = std::max(frame.top, 0); y <= std::min(frame.bottom, kHigh - 1); y++) {
+            for (int x = std::max(frame.left, 0); x <= std::min(frame.right, kWide - 1); x++) {
+                int i = y * kWide + x;
+                if (std::fabs(withVerdict->getChannel(0)[i] - without->getChannel(0)[i]) >
+                    0.02) {
+                    overlapping++;
+                }
+            }
+        }
+        EXPECT_EQ(overlapping, 0) << "button at (" << p.center.x << ", " << p.center.y << ")";
+    }
 }
