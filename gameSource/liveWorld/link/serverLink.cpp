@@ -121,6 +121,7 @@ ServerLink::ServerLink(WorldSocket *inSocket)
       mConnectedTime(0),
       mForceDisconnect(false),
       mStreamBroken(false),
+      mPrintedMessageCount(0),
       mNumServerBytesRead(0),
       mOverheadServerBytesRead(0),
       mMessagesInCount(0),
@@ -149,6 +150,27 @@ int ServerLink::sendBytes(const unsigned char *inData, int inLength) {
         return -1;
     }
     return mSocket->sendBytes(mServerSocket, inData, inLength);
+}
+
+void ServerLink::printServerText(const char *inHeading, const char *inText, int inLength) {
+    if (mPrintedMessageCount > kMaxPrintedServerMessages) {
+        return;
+    }
+    mPrintedMessageCount++;
+    if (mPrintedMessageCount > kMaxPrintedServerMessages) {
+        printf("Printed %d messages of this connection; the rest go unprinted\n",
+               kMaxPrintedServerMessages);
+        return;
+    }
+    int shown = inLength < kPrintedMessageBytes ? inLength : kPrintedMessageBytes;
+    printf("%s\n%.*s%s\n", inHeading, shown, inText,
+           shown < inLength ? " [... cut]" : "");
+}
+
+void ServerLink::printReceivedMessage(const char *inMessage, int inLength) {
+    char heading[64];
+    snprintf(heading, sizeof(heading), "Got length %d message", inLength);
+    printServerText(heading, inMessage, inLength);
 }
 
 void ServerLink::breakStream(const char *inWhy) {
@@ -382,7 +404,7 @@ bool ServerLink::cutNextMessage(MessageRef *outRef, int *outKind) {
         return cutNextMessage(outRef, outKind);
     }
     if (kind == kCompressed) {
-        printf("Got compressed message header:\n%s\n\n", text);
+        printServerText("Got compressed message header:", text, (int)strlen(text));
         if (!parseCompressedMessageHeader(text, &mPendingCMDecompressedSize,
                                           &mPendingCMCompressedSize)) {
             breakStream("a compressed message header that does not read");
@@ -597,6 +619,7 @@ void ServerLink::resetForFreshStart() {
     mServerSocketConnected = false;
     mConnectedTime = 0;
     mStreamBroken = false;
+    mPrintedMessageCount = 0;
     mHaveReceiveTime = false;
     mRead = 0;
     mEnd = 0;

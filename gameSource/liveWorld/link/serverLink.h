@@ -19,6 +19,13 @@ const int kMaxMapChunkCompressedBytes = 4 << 20;
 const int kMaxMapChunkRawBytes = 16 << 20;
 const int kMaxCompressedMessageBytes = 4 << 20; // both sizes of a "CM"
 
+// The log of received messages: a printed message shows its first kPrintedMessageBytes bytes
+// and its length, and one connection prints at most kMaxPrintedServerMessages of them (then
+// one line says so), so that no server fills the disk through stdout.txt. A recording keeps
+// every byte whatever is printed.
+const int kPrintedMessageBytes = 256;
+const int kMaxPrintedServerMessages = 20000;
+
 // A map chunk header: "MC\n" sizeX " " sizeY " " x " " y "\n" binarySize " " compressedSize.
 struct MapChunkHeader {
     int sizeX, sizeY;
@@ -87,6 +94,9 @@ class ServerLink {
         void playPendingReceivedMessagesRegardingOthers(int inPersonID,
                                                         SimpleVector<char *> *ioPending);
 
+        // Prints "Got length %d message\n" and the message, cut as the log bounds above say.
+        void printReceivedMessage(const char *inMessage, int inLength);
+
         // Frame grouping (on once the log-in is accepted).
         void setWaitForFrameMessages(bool inOn) { mWaitForFrameMessages = inOn; }
         bool getWaitForFrameMessages() const { return mWaitForFrameMessages; }
@@ -133,6 +143,8 @@ class ServerLink {
         };
 
         void breakStream(const char *inWhy);
+        // Prints the text under its heading within the log bounds.
+        void printServerText(const char *inHeading, const char *inText, int inLength);
         bool makeRoomForRead();
         void releaseHandedOut();
         char *handOut(MessageRef inRef, int *outLength);
@@ -191,6 +203,7 @@ class ServerLink {
         double mConnectedTime;
         bool mForceDisconnect;
         bool mStreamBroken;
+        int mPrintedMessageCount;
 
         int64_t mNumServerBytesRead;
         int64_t mOverheadServerBytesRead;
