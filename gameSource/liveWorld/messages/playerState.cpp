@@ -1,6 +1,7 @@
 #include "gameSource/liveWorld/messages/playerState.h"
 
 #include <limits.h>
+#include <stdint.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -30,7 +31,8 @@ float lowerFade(float inFade) {
 HungerWarning getHungerWarning(double inAge, int inFoodStore, int inFoodCapacity,
                                int inYumBonus, bool inPulseWas) {
     HungerWarning w = {-1, inPulseWas, hungerMusicUnchanged, false};
-    int food = inFoodStore + inYumBonus;
+    // Both come from the server: their sum may pass the range of int.
+    int64_t food = (int64_t)inFoodStore + inYumBonus;
     if (inAge < 3) {
         w.hungerSlipVisible = 0;
         if (food <= 2) {
