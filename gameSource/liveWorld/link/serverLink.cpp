@@ -14,8 +14,6 @@ const int kReadChunk = 512;
 const int kInitialCapacity = 64 * 1024;
 // A frame's list keeps this capacity when emptied, so ordinary frames allocate nothing.
 const int kFrameListCapacity = 64;
-// Client cells stay this close to the global offset, so that cell arithmetic cannot overflow.
-const int64_t kMaxCellDistance = (int64_t)1 << 29;
 
 // True for a held "PU" or "PM" whose first number is inID.
 bool isHeldMessageOf(const char *inText, int inID) {

@@ -218,8 +218,14 @@ void dropPendingReceivedMessagesRegardingID(SimpleVector<char *> *ioPending, int
 // True when a person stands still (speed 0) or is on one of the last two steps of its path.
 bool nearEndOfMovement(double inCurrentSpeed, int inCurrentPathStep, int inPathLength);
 
+// Client cells stay closer than this to the global offset, so that cell arithmetic cannot
+// overflow: a cell's drawing position (128 units a cell, in int) keeps a margin of 2^23 cells
+// for the map window around it.
+const int64_t kMaxCellDistance = (int64_t)1 << 23;
+
 // Server cells to client cells: subtracts the global offset when it is set. False (the cell
-// unchanged) when the cell lies 2^29 cells or more from the offset; the caller refuses the line.
+// unchanged) when the cell lies kMaxCellDistance cells or more from the offset; the caller
+// refuses the line.
 bool applyReceiveOffset(bool inOffsetSet, int inOffsetX, int inOffsetY, int *ioX, int *ioY);
 
 // A client cell coordinate to the server's: adds the offset's coordinate when it is set,

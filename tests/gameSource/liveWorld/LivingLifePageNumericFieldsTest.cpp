@@ -9,6 +9,7 @@
 
 #include "brassLoom/game/Font.h"
 #include "gameSource/liveWorld/draw/ground.h"
+#include "gameSource/liveWorld/link/serverLink.h"
 #include "tests/gameSource/liveWorld/hostileWorldFixture.h"
 #include "tests/support/GLTestWindow.h"
 
@@ -96,11 +97,14 @@ std::vector<std::string> allMessages() {
     return all;
 }
 
-const char *const extremes[] = {"2147483647", "-2147483648", "-1", "0"};
+// The ends of the int range, -1 and 0, and the farthest cells the link takes.
+const std::string extremes[] = {"2147483647", "-2147483648", "-1", "0",
+                                std::to_string(kMaxCellDistance - 1),
+                                std::to_string(1 - kMaxCellDistance)};
 
 // The message with its inField-th number replaced by inValue (-1: unchanged), as it goes on
 // the wire.
-std::string wireForm(const std::string &inTemplate, int inField, const char *inValue) {
+std::string wireForm(const std::string &inTemplate, int inField, const std::string &inValue) {
     static const std::regex number("-?[0-9]+(\\.[0-9]+)?");
     std::string text;
     int field = 0;
@@ -108,7 +112,7 @@ std::string wireForm(const std::string &inTemplate, int inField, const char *inV
     for (std::sregex_iterator m(inTemplate.begin(), inTemplate.end(), number), end; m != end;
          ++m, ++field) {
         text += inTemplate.substr(last, (size_t)m->position() - last);
-        text += field == inField ? std::string(inValue) : m->str();
+        text += field == inField ? inValue : m->str();
         last = (size_t)(m->position() + m->length());
     }
     text += inTemplate.substr(last);
@@ -172,13 +176,14 @@ class NumericFieldsTest : public HostileWorldTest {
 
 }  // namespace
 
-// Each numeric field of each message at the ends of the int range, -1 and 0, handled and drawn
+// Each numeric field of each message at the ends of the int range, -1, 0 and the farthest cells
+// the link takes, handled and drawn
 // for a few frames under the sanitizers: nothing overflows, reads past its data or crashes.
 TEST_F(NumericFieldsTest, EveryFieldAtTheEndsOfItsRange) {
     for (const std::string &message : allMessages()) {
         arrive();
         for (int field = 0; field < numberCount(message); field++) {
-            for (const char *value : extremes) {
+            for (const std::string &value : extremes) {
                 std::string wire = wireForm(message, field, value);
                 SCOPED_TRACE(wire);
                 // A sanitizer stops the program: the case it stopped in is the last one named.
