@@ -115,6 +115,7 @@ TEST_F(HostileWorldTest, HugeServerTextsAreCutWhereTheyEnter) {
     for (const LocationSpeech &s : speech.locationSpeech) {
         total += keptBytes(s.speech);
     }
+    RecordProperty("placeTextBytes", std::to_string(total));
     EXPECT_LE(total, speech.locationSpeech.size() * kMaxKeptServerTextBytes);
     EXPECT_GE(speech.locationSpeech.size(), 200u);
 }
@@ -186,6 +187,7 @@ TEST_F(HostileWorldTest, HeldMessagesAreBoundedInBytes) {
         at = end;
         most = std::max(most, HeldMessageList::getTotalBytes());
     }
+    RecordProperty("mostHeldBytes", std::to_string(most));
     EXPECT_LT(most, kMaxHeldBytesTotal + (int64_t)doneLine(100).size());
     EXPECT_GE(most, kMaxHeldBytesTotal - (int64_t)doneLine(100).size());
 }
@@ -212,5 +214,6 @@ TEST_F(HostileWorldTest, PrintedMessagesAreCutAndBoundedPerConnection) {
     EXPECT_EQ(countOf(printed, std::string(kPrintedMessageBytes, 'Q')), 0);
     EXPECT_EQ(countOf(printed, "Got length "), kMaxPrintedServerMessages);
     EXPECT_EQ(countOf(printed, "the rest go unprinted"), 1);
+    RecordProperty("printedBytes", std::to_string(printed.size()));
     EXPECT_LT(printed.size(), (size_t)kMaxPrintedServerMessages * 400);
 }
