@@ -3,21 +3,29 @@
 
 // Fresh units of the live-world page for the message handlers' targets, with the checks that
 // must hold after any message: a walking person has a path of two cells or more, the step on
-// it lies on the path, no one holds more messages than the cap, and what the message units
-// (and the people) keep stays within their caps.
+// it lies on the path, no one holds more messages or bytes than the caps, and what the message
+// units (and the people) keep, texts included, stays within their caps.
 
 #include <stdlib.h>
+#include <string.h>
 
 #include "gameSource/liveWorld/messages/heldMessages.h"
 #include "gameSource/liveWorld/messages/leadership.h"
 #include "gameSource/liveWorld/messages/lineage.h"
 #include "gameSource/liveWorld/messages/mapMessages.h"
+#include "gameSource/liveWorld/messages/messageBody.h"
 #include "tests/support/LiveWorldUnits.h"
 
 inline void fuzzHolds(bool inTrue) {
     if (!inTrue) {
         abort();
     }
+}
+
+// A text kept from the server, within its bound and what the client adds to it (a curse tag
+// before a speech, the distance and age words after a map note).
+inline bool keptTextFits(const std::unique_ptr<char[]> &inText) {
+    return inText == nullptr || strlen(inText.get()) <= (size_t)kMaxKeptServerTextBytes + 256;
 }
 
 // The checks on the units a context shows (the page's own or FuzzWorld's).
@@ -31,6 +39,8 @@ inline void checkLiveWorld(const LiveWorldContext &inContext) {
         fuzzHolds(o->pathLength == 0 ||
                   (o->currentPathStep >= 0 && o->currentPathStep < o->pathLength));
         fuzzHolds((int)o->pendingReceivedMessages.size() < kMaxHeldMessages);
+        fuzzHolds(o->pendingReceivedMessages.getBytes() < kMaxHeldBytesPerPerson);
+        fuzzHolds(keptTextFits(o->currentSpeech) && keptTextFits(o->name));
         fuzzHolds((long)o->lineage.size() <= maxLineageLength);
         fuzzHolds((long)o->exiledByIDs.size() <= maxExilers);
     }
@@ -45,6 +55,10 @@ inline void checkLiveWorld(const LiveWorldContext &inContext) {
     fuzzHolds((int)inContext.notices->mGraveInfo.size() <= maxGraveInfos);
     fuzzHolds((int)inContext.homeMarkers->homelands.size() <= maxHomelands);
     fuzzHolds((int)inContext.speech->locationSpeech.size() <= maxLocationSpeech);
+    for (const LocationSpeech &s : inContext.speech->locationSpeech) {
+        fuzzHolds(keptTextFits(s.speech));
+    }
+    fuzzHolds(HeldMessageList::getTotalBytes() < kMaxHeldBytesTotal);
     for (int index = 0; index < 2; index++) {
         int dir = inContext.homeMarkers->getHomeDir({0.5, -0.25}, NULL, NULL, NULL, NULL, NULL,
                                                     index);

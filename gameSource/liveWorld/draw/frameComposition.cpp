@@ -315,6 +315,21 @@ void drawHighlightAt(RowContext *inC, GridPos inSpot) {
                             128 * worldOfMap(inSpot.y, map->mMapOffsetY, map->mMapD), true, false);
 }
 
+// A view centre far off the map window sees none of its cells (the server may put the view
+// anywhere); the centre is held this close, so that sums over the window's cells stay in int.
+const int64_t kFarGridCells = 1 << 20;
+
+int gridCenterOf(double inViewCoord, int inMapOffset, int inMapD) {
+    int64_t c = (int64_t)lrintf((float)(inViewCoord / 128)) - inMapOffset + inMapD / 2;
+    if (c < -kFarGridCells) {
+        return (int)-kFarGridCells;
+    }
+    if (c > inMapD + kFarGridCells) {
+        return (int)(inMapD + kFarGridCells);
+    }
+    return (int)c;
+}
+
 }  // namespace
 
 bool isInMapBounds(GridPos inCell, int inMapD) {
@@ -324,8 +339,8 @@ bool isInMapBounds(GridPos inCell, int inMapD) {
 FrameWindows computeFrameWindows(doublePair inViewCenter, const MapWindow &inMap) {
     FrameWindows w;
     int mapD = inMap.mMapD;
-    w.gridCenterX = (int)lrintf((float)(inViewCenter.x / 128)) - inMap.mMapOffsetX + mapD / 2;
-    w.gridCenterY = (int)lrintf((float)(inViewCenter.y / 128)) - inMap.mMapOffsetY + mapD / 2;
+    w.gridCenterX = gridCenterOf(inViewCenter.x, inMap.mMapOffsetX, mapD);
+    w.gridCenterY = gridCenterOf(inViewCenter.y, inMap.mMapOffsetY, mapD);
     w.xStart = clampToMap(w.gridCenterX - 7, mapD);
     w.xEnd = clampToMap(w.gridCenterX + 7, mapD);
     w.yStart = clampToMap(w.gridCenterY - 6, mapD);

@@ -11,6 +11,7 @@
 #include "gameSource/content/animationRecord.h"
 #include "gameSource/content/emotion.h"
 #include "gameSource/content/objectQueries.h"
+#include "gameSource/liveWorld/people/heldMessageList.h"
 
 // The client's record of one person in the world: the player's own person and every other
 // person the world server has told us about. Positions are map cells in client coordinates
@@ -185,7 +186,7 @@ struct LiveObject {
     bool shouldDrawPathMarks = false;
     double pathMarkFade = 0;
     // Server messages held back until the person's current move ends, oldest first.
-    std::vector<std::unique_ptr<char[]>> pendingReceivedMessages;
+    HeldMessageList pendingReceivedMessages;
     bool somePendingMessageIsMoreMovement = false;
 
     // Emotion, kills, leadership, family.
