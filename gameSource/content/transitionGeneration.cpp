@@ -165,8 +165,9 @@ int spreadCategoryOverMember(int inParent, int inMember, ParentRuleCopies *ioCop
     const std::vector<TransRecord> &rules = rulesOfParent(inParent, uses, ioCopies);
     int numRules = (int)rules.size();
     // The key each rule's member copy is checked under is known ahead, so its place in the
-    // key index is read a few rules early.
-    const int lookAhead = 8;
+    // key index is read some rules early: the index of a large bank lies beyond the caches,
+    // and one read of it takes about as long as adding a dozen rules.
+    const int lookAhead = 16;
     int added = 0;
     for (int i = 0; i < numRules; i++) {
         if (i + lookAhead < numRules) {

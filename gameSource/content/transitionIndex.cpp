@@ -83,7 +83,14 @@ void TransitionIndex::resize(uint32_t inNumSlots) {
     mSlots = NULL;
     makeEmpty(inNumSlots);
     mNumUsed = used;
+    // The keys land all over the new table: each one's slot is read a few keys ahead.
+    const uint32_t lookAhead = 16;
     for (uint32_t k = 0; k < oldSize; k++) {
+        if (k + lookAhead < oldSize && old[k + lookAhead].firstAndFlags != 0) {
+            const Slot &next = old[k + lookAhead];
+            __builtin_prefetch(
+                &mSlots[slotOf(next.actor, next.target, next.firstAndFlags & flagBits)], 1);
+        }
         if (old[k].firstAndFlags == 0) {
             continue;
         }
