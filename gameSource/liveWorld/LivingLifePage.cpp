@@ -632,8 +632,10 @@ void LivingLifePage::drawWorldLayers() {
     }
     drawPathMarks(player, mState.mShowHighlights, mOverlaySprites, frameRateFactor);
 
-    mSpeakers.deleteAll();
-    mSpeakersPos.deleteAll();
+    // Emptied keeping their arrays, so that a crowd of speakers does not grow them anew each
+    // frame.
+    mSpeakers.deleteStartElements(mSpeakers.size());
+    mSpeakersPos.deleteStartElements(mSpeakersPos.size());
     bool photo = mPhoto.isTakingPhoto();
     CellHighlights behind = mDrawCalls->getCellHighlights();
     drawWorldRows(windows, &mMap, &mSliding, &mPeople, mRowCalls, &behind, photo, &mSpeakers,
