@@ -52,11 +52,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *inData, size_t inSize) {
     WorldNotices notices;
     int showBugMessage = 0;
     bool mapPullMode = (switches & 4) != 0;
-    LiveWorldContext context = { &people, &map, &sliding, &mapState, &state, &link, &send,
-                                 &connection, &action, &apocalypse, &remap, &sound, &hooks,
-                                 &homeMarkers, &leadership, &playerState, &speech, &notices,
-                                 PlayerStateHooks(), WorldNoticeHooks(),
-                                 &showBugMessage, &mapPullMode };
+    // Field by field, so that a field added to the context cannot shift the others.
+    LiveWorldContext context;
+    context.people = &people;
+    context.map = &map;
+    context.sliding = &sliding;
+    context.mapState = &mapState;
+    context.state = &state;
+    context.link = &link;
+    context.send = &send;
+    context.connection = &connection;
+    context.action = &action;
+    context.apocalypse = &apocalypse;
+    context.remap = &remap;
+    context.sound = &sound;
+    context.page = &hooks;
+    context.homeMarkers = &homeMarkers;
+    context.leadership = &leadership;
+    context.playerState = &playerState;
+    context.speech = &speech;
+    context.notices = &notices;
+    context.showBugMessage = &showBugMessage;
+    context.mapPullMode = &mapPullMode;
     link.openServerSocket("127.0.0.1", 1);
     link.setWaitForFrameMessages(switches & 1);
     if (switches & 2) {

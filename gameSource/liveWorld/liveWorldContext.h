@@ -86,7 +86,7 @@ struct LiveWorldContext {
     PhotoCapture *photo = NULL;
 
     // Server cells to client cells by the map window's global offset, in place. False (the
-    // cell unchanged) for a cell 2^29 or more from the offset: the line is refused.
+    // cell unchanged) for a cell kMaxCellDistance or more from the offset: the line is refused.
     bool applyReceiveOffset(int *ioX, int *ioY) const;
     // The same, for the handlers that take the offset as a function.
     ReceiveOffset receiveOffset() const;
