@@ -99,12 +99,15 @@ class LineageIndex {
 // Fills the relation when one lineage holds the other person; false otherwise.
 bool findDirectLine(const LineageIndex &inOurIndex, SimpleVector<int> *inTheirLin, int inOurID,
                     int inTheirID, bool inMale, Relation *outRelation) {
-    for (int i = 0; i < inTheirLin->size(); i++) {
-        if (inTheirLin->getElementDirect(i) == inOurID) {
-            outRelation->mainKey = inMale ? "son" : "daughter";
-            outRelation->numGreats = i - 1;
-            outRelation->grand = i > 0;
-            return true;
+    // Seldom there: the quick whole pass says whether to look for its place.
+    if (lineageHolds(inTheirLin, inOurID)) {
+        for (int i = 0; i < inTheirLin->size(); i++) {
+            if (inTheirLin->getElementDirect(i) == inOurID) {
+                outRelation->mainKey = inMale ? "son" : "daughter";
+                outRelation->numGreats = i - 1;
+                outRelation->grand = i > 0;
+                return true;
+            }
         }
     }
     int i = inOurIndex.find(inTheirID);
