@@ -246,18 +246,17 @@ bool readLineID(const std::string &inLine, const char *inType, int *outID) {
 }
 
 // The ancestors of one "LN" line (the text after its id, which may be changed), zeros dropped,
-// into outAncestors. Lineages arrive for everyone at once, so the ids are read by one scanner
-// along the line; a token that is not a whole number ("%d" keeps its leading digits) is stepped
-// over with a fresh scanner after it.
-void readLineageTokens(char *ioText, LiveObject *ioPerson, std::vector<int> *outAncestors) {
+// into outIDs, which holds maxLineageLength; their count. Lineages arrive for everyone at once,
+// so the ids are read by one scanner along the line; a token that is not a whole number ("%d"
+// keeps its leading digits) is stepped over with a fresh scanner after it.
+int readLineageTokens(char *ioText, LiveObject *ioPerson, int *outIDs) {
     size_t length = strlen(ioText);
     size_t end = length;
     while (end > 0 && isWireSpace(ioText[end - 1])) {
         end--;
     }
     if (end == 0) {
-        outAncestors->clear();
-        return;
+        return 0;
     }
     size_t lastStart = end - 1;
     while (lastStart > 0 && !isWireSpace(ioText[lastStart - 1])) {
@@ -274,16 +273,13 @@ void readLineageTokens(char *ioText, LiveObject *ioPerson, std::vector<int> *out
         length = lastStart;
     }
 
-    // The ids go straight into the room made for the longest lineage.
-    outAncestors->resize(maxLineageLength);
-    int *ids = outAncestors->data();
     int count = 0;
     const char *at = ioText;
     while (count < maxLineageLength) {
         WireScanner scan(at, (size_t)(ioText + length - at));
         int ancestor;
         while (count < maxLineageLength && scan.readInt(&ancestor, INT_MIN, INT_MAX)) {
-            ids[count] = ancestor;
+            outIDs[count] = ancestor;
             count += ancestor != 0;
             if (*scan.rest() != '\0' && !isWireSpace(*scan.rest())) {
                 break;
@@ -301,17 +297,17 @@ void readLineageTokens(char *ioText, LiveObject *ioPerson, std::vector<int> *out
             at++;
         }
     }
-    outAncestors->resize((size_t)count);
+    return count;
 }
 
 // The lineage replaced by the ancestors read, in one allocation.
-void setLineage(LiveObject *ioPerson, std::vector<int> *inAncestors) {
+void setLineage(LiveObject *ioPerson, int *inIDs, int inCount) {
     ioPerson->lineage.deleteAll();
-    if (inAncestors->empty()) {
+    if (inCount == 0) {
         return;
     }
-    SimpleVector<int> fresh((int)inAncestors->size());
-    fresh.appendArray(inAncestors->data(), (int)inAncestors->size());
+    SimpleVector<int> fresh(inCount);
+    fresh.appendArray(inIDs, inCount);
     ioPerson->lineage.swapContents(fresh);
 }
 
@@ -396,7 +392,8 @@ char *getRelationName(LiveObject *inOurObject, LiveObject *inTheirObject) {
 }
 
 void handleLineageMessage(const char *inMessage, GameObjects *ioPeople) {
-    std::vector<int> ancestors;
+    // Room for the longest lineage, filled again for each line.
+    std::vector<int> ancestors((size_t)maxLineageLength);
     std::string line;
     const char *at = strchr(inMessage, '\n');
     while (nextBodyLine(&at, &line)) {
@@ -408,12 +405,13 @@ void handleLineageMessage(const char *inMessage, GameObjects *ioPeople) {
         if (person == NULL) {
             continue;
         }
-        ancestors.clear();
+        int count = 0;
         const char *text = textAfterFirstSpace(line);
         if (text != NULL) {
-            readLineageTokens(&line[(size_t)(text - line.c_str())], person, &ancestors);
+            count = readLineageTokens(&line[(size_t)(text - line.c_str())], person,
+                                      ancestors.data());
         }
-        setLineage(person, &ancestors);
+        setLineage(person, ancestors.data(), count);
         if (text != NULL && person->lineageEveID > 0) {
             copyWarPeaceOfEve(ioPeople, person);
         }
