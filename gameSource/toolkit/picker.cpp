@@ -3,6 +3,10 @@
 #include <stdio.h>
 #include <string.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "brassLoom/game/Font.h"
 #include "brassLoom/game/drawUtils.h"
 #include "brassLoom/game/gameView.h"
@@ -44,6 +48,97 @@ bool holdsTerm(const char *inName, const char *inLowerTerm) {
         }
     }
     return false;
+}
+
+// A name lower-cased into a buffer that the block search below may read in whole 16-byte
+// blocks: the bytes after the name's NUL are zeros far enough for every block it loads.
+struct LowerName {
+    static const int maxLength = 200;
+    alignas(16) char bytes[maxLength + 48];
+    int length;
+};
+
+// False (nothing usable) for a name longer than maxLength.
+bool lowerName(const char *inName, LowerName *outLower) {
+    size_t length = strlen(inName);
+    if (length > (size_t)LowerName::maxLength) {
+        return false;
+    }
+    outLower->length = (int)length;
+    memcpy(outLower->bytes, inName, length);
+    memset(outLower->bytes + length, 0, 32);
+#if defined(__SSE2__)
+    const __m128i beforeA = _mm_set1_epi8('A' - 1), afterZ = _mm_set1_epi8('Z' + 1);
+    const __m128i toLower = _mm_set1_epi8('a' - 'A');
+    for (size_t i = 0; i < length; i += 16) {
+        __m128i *block = (__m128i *)(outLower->bytes + i);
+        __m128i b = _mm_load_si128(block);
+        __m128i upper = _mm_and_si128(_mm_cmpgt_epi8(b, beforeA), _mm_cmplt_epi8(b, afterZ));
+        _mm_store_si128(block, _mm_add_epi8(b, _mm_and_si128(upper, toLower)));
+    }
+#else
+    for (size_t i = 0; i < length; i++) {
+        outLower->bytes[i] = lowerCase(outLower->bytes[i]);
+    }
+#endif
+    return true;
+}
+
+// Whether the lower-cased name holds the lower-case term of inTermLength (at least 1) bytes.
+bool lowerNameHolds(const LowerName &inName, const char *inTerm, int inTermLength) {
+    int lastStart = inName.length - inTermLength;
+#if defined(__SSE2__)
+    // Candidates are the places where the term's first two bytes stand (its NUL for a term of
+    // one byte, which then matches every place, checked in full below).
+    const __m128i first = _mm_set1_epi8(inTerm[0]);
+    const __m128i second = _mm_set1_epi8(inTermLength > 1 ? inTerm[1] : inTerm[0]);
+    const int pairShift = inTermLength > 1 ? 1 : 0;
+    for (int i = 0; i <= lastStart; i += 16) {
+        __m128i a = _mm_load_si128((const __m128i *)(inName.bytes + i));
+        __m128i b = _mm_loadu_si128((const __m128i *)(inName.bytes + i + pairShift));
+        unsigned int candidates = (unsigned int)_mm_movemask_epi8(
+            _mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, second)));
+        if (lastStart - i < 15) {
+            candidates &= (2u << (lastStart - i)) - 1;
+        }
+        while (candidates != 0) {
+            int at = i + __builtin_ctz(candidates);
+            if (memcmp(inName.bytes + at, inTerm, (size_t)inTermLength) == 0) {
+                return true;
+            }
+            candidates &= candidates - 1;
+        }
+    }
+    return false;
+#else
+    for (int at = 0; at <= lastStart; at++) {
+        if (memcmp(inName.bytes + at, inTerm, (size_t)inTermLength) == 0) {
+            return true;
+        }
+    }
+    return false;
+#endif
+}
+
+// A word a kept name must hold (the further include terms) or must not (the exclude terms).
+struct Term {
+    const char *text;
+    int length;
+    bool mustHold;
+};
+
+bool nameKept(const char *inName, SimpleVector<Term> *inTerms) {
+    LowerName lower;
+    bool fast = lowerName(inName, &lower);
+    for (int t = 0; t < inTerms->size(); t++) {
+        Term *term = inTerms->getElementFast(t);
+        bool holds = fast ? lowerNameHolds(lower, term->text, term->length)
+                          : holdsTerm(inName, term->text);
+        if (holds != term->mustHold) {
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -136,39 +231,46 @@ void Picker::freePage() {
 void Picker::searchTerms(char *inLowerText, int *outNumRemaining) {
     int numParts;
     char **parts = split(inLowerText, " ", &numParts);
-    SimpleVector<const char *> includes, excludes;
+    const char *firstInclude = NULL;
+    SimpleVector<Term> filters;
     for (int i = 0; i < numParts; i++) {
+        int length = (int)strlen(parts[i]);
         if (parts[i][0] == '-') {
-            if (strlen(parts[i]) >= 2) {
-                excludes.push_back(parts[i] + 1);
+            if (length >= 2) {
+                filters.push_back({parts[i] + 1, length - 1, false});
             }
-        } else if (parts[i][0] != '\0') {
-            includes.push_back(parts[i]);
+        } else if (length > 0) {
+            if (firstInclude == NULL) {
+                firstInclude = parts[i];
+            } else {
+                filters.push_back({parts[i], length, true});
+            }
         }
     }
     int numMatches, sourceRemaining;
-    void **matches = mPickable->search(includes.getElementDirect(0), 0, allMatches,
+    void **matches = mPickable->search(firstInclude, 0, allMatches,
                                        &numMatches, &sourceRemaining);
-    SimpleVector<void *> kept;
-    // Names live all over memory: each is asked for a few matches ahead, so that the misses
-    // overlap.
-    const int ahead = 8;
+    // Things and their names live all over memory, and a name is reached through its thing.
+    // The names are first gathered in a loop that asks for nothing else, so that the misses on
+    // the things overlap; then each name is fetched a few matches before it is read.
+    const char **names = new const char *[numMatches > 0 ? numMatches : 1];
+    const int thingAhead = 16, nameAhead = 8;
     for (int m = 0; m < numMatches; m++) {
-        if (m + ahead < numMatches) {
-            __builtin_prefetch(mPickable->getText(matches[m + ahead]));
+        if (m + thingAhead < numMatches) {
+            __builtin_prefetch(matches[m + thingAhead]);
         }
-        const char *name = mPickable->getText(matches[m]);
-        bool keep = true;
-        for (int t = 1; keep && t < includes.size(); t++) {
-            keep = holdsTerm(name, includes.getElementDirect(t));
+        names[m] = mPickable->getText(matches[m]);
+    }
+    SimpleVector<void *> kept;
+    for (int m = 0; m < numMatches; m++) {
+        if (m + nameAhead < numMatches) {
+            __builtin_prefetch(names[m + nameAhead]);
         }
-        for (int t = 0; keep && t < excludes.size(); t++) {
-            keep = !holdsTerm(name, excludes.getElementDirect(t));
-        }
-        if (keep) {
+        if (nameKept(names[m], &filters)) {
             kept.push_back(matches[m]);
         }
     }
+    delete [] names;
     delete [] matches;
     int first = mSkip < kept.size() ? mSkip : kept.size();
     int n = kept.size() - first < pageSize ? kept.size() - first : pageSize;

@@ -11,6 +11,8 @@
 namespace {
 
 const int kReadChunk = 512;
+// Live bytes few enough to move to the front at the start of every read.
+const int kCheapMoveBytes = 4096;
 const int kInitialCapacity = 64 * 1024;
 // A frame's list keeps this capacity when emptied, so ordinary frames allocate nothing.
 const int kFrameListCapacity = 64;
@@ -180,49 +182,63 @@ void ServerLink::breakStream(const char *inWhy) {
     mStreamBroken = true;
 }
 
+// The first offset still needed: the bytes not taken, the waiting map chunk header and the
+// frame messages not handed out yet.
+int ServerLink::liveStart() {
+    int start = mRead;
+    if (mHavePendingMapChunk && mPendingMapChunkMessage.offset < start) {
+        start = mPendingMapChunkMessage.offset;
+    }
+    for (int i = mNextFrameMessage; i < mServerFrameMessages.size(); i++) {
+        MessageRef *r = mServerFrameMessages.getElementFast(i);
+        if (r->owned == NULL && r->offset < start) {
+            start = r->offset;
+        }
+    }
+    return start;
+}
+
+// Moves the bytes from inLiveStart on to the front of storage of inCapacity bytes (a new one
+// when it differs).
+void ServerLink::moveToFront(int inLiveStart, int inCapacity) {
+    int liveBytes = mEnd - inLiveStart;
+    unsigned char *target = mServerSocketBuffer;
+    if (inCapacity != mCapacity) {
+        target = new unsigned char[inCapacity];
+    }
+    memmove(target, mServerSocketBuffer + inLiveStart, (size_t)liveBytes);
+    if (target != mServerSocketBuffer) {
+        delete [] mServerSocketBuffer;
+        mServerSocketBuffer = target;
+        mCapacity = inCapacity;
+    }
+    mRead -= inLiveStart;
+    mEnd -= inLiveStart;
+    mScanFrom -= inLiveStart;
+    if (mHavePendingMapChunk) {
+        mPendingMapChunkMessage.offset -= inLiveStart;
+    }
+    for (int i = mNextFrameMessage; i < mServerFrameMessages.size(); i++) {
+        MessageRef *r = mServerFrameMessages.getElementFast(i);
+        if (r->owned == NULL) {
+            r->offset -= inLiveStart;
+        }
+    }
+}
+
 // Makes room for one more read chunk at the end, moving the bytes still needed to the front
 // and growing the storage when they fill most of it.
 bool ServerLink::makeRoomForRead() {
     if (mCapacity - mEnd >= kReadChunk) {
         return true;
     }
-    int liveStart = mRead;
-    if (mHavePendingMapChunk && mPendingMapChunkMessage.offset < liveStart) {
-        liveStart = mPendingMapChunkMessage.offset;
-    }
-    for (int i = mNextFrameMessage; i < mServerFrameMessages.size(); i++) {
-        MessageRef *r = mServerFrameMessages.getElementFast(i);
-        if (r->owned == NULL && r->offset < liveStart) {
-            liveStart = r->offset;
-        }
-    }
-    int liveBytes = mEnd - liveStart;
+    int start = liveStart();
+    int liveBytes = mEnd - start;
     int capacity = mCapacity;
     while (liveBytes + kReadChunk > capacity - capacity / 4) {
         capacity *= 2;
     }
-    unsigned char *target = mServerSocketBuffer;
-    if (capacity != mCapacity) {
-        target = new unsigned char[capacity];
-    }
-    memmove(target, mServerSocketBuffer + liveStart, (size_t)liveBytes);
-    if (target != mServerSocketBuffer) {
-        delete [] mServerSocketBuffer;
-        mServerSocketBuffer = target;
-        mCapacity = capacity;
-    }
-    mRead -= liveStart;
-    mEnd -= liveStart;
-    mScanFrom -= liveStart;
-    if (mHavePendingMapChunk) {
-        mPendingMapChunkMessage.offset -= liveStart;
-    }
-    for (int i = mNextFrameMessage; i < mServerFrameMessages.size(); i++) {
-        MessageRef *r = mServerFrameMessages.getElementFast(i);
-        if (r->owned == NULL) {
-            r->offset -= liveStart;
-        }
-    }
+    moveToFront(start, capacity);
     return true;
 }
 
@@ -237,6 +253,13 @@ bool ServerLink::readServerSocketFull() {
     }
     // Messages cut after this read carry its time (one reading of the clock a frame).
     mHaveReceiveTime = false;
+    // With few bytes still needed (usually all was handed out), they go to the front now: the
+    // reads that follow then fill the storage from its start instead of running into its end
+    // and moving everything they read.
+    int start = liveStart();
+    if (start > 0 && mEnd - start <= kCheapMoveBytes) {
+        moveToFront(start, mCapacity);
+    }
     int readThisCall = 0;
     while (readThisCall < kMaxServerReadPerFrame) {
         makeRoomForRead();
@@ -450,9 +473,9 @@ const unsigned char *ServerLink::takeMapChunkPayload(int *outLength) {
     return payload;
 }
 
-char *ServerLink::getNextServerMessage(int *outLength) {
-    // Most calls hand out the next message of a ready frame; nothing else can be waiting then
-    // but an owned text to free.
+char *ServerLink::nextServerMessage(int *outLength) {
+    // Most of the calls that come here hand out the next message of a ready frame; nothing
+    // else can be waiting then but an owned text to free.
     if (mServerFrameReady && mOwedMapChunkPayload == 0 &&
         mReadyPendingReceivedMessages.size() == 0 &&
         mNextFrameMessage + 1 < mServerFrameMessages.size()) {

@@ -88,7 +88,7 @@ class ServerLink {
         // The next message to handle: held messages released for replay first, then (with
         // frame grouping on) the messages of a complete server frame, or "MC", "FD", "PH" and
         // "PONG" at once; without frames, getNextServerMessageRaw. NULL when there is none.
-        char *getNextServerMessage(int *outLength = NULL);
+        inline char *getNextServerMessage(int *outLength = NULL);
 
         // The payload of the map chunk header handed out last (its compressedSize bytes),
         // taken from the stream; NULL when none is owed. Readable until the next call that
@@ -154,9 +154,13 @@ class ServerLink {
             char *owned;
         };
 
+        // getNextServerMessage past its quick case.
+        char *nextServerMessage(int *outLength);
         void breakStream(const char *inWhy);
         // Prints the text under its heading within the log bounds.
         void printServerText(const char *inHeading, const char *inText, int inLength);
+        int liveStart();
+        void moveToFront(int inLiveStart, int inCapacity);
         bool makeRoomForRead();
         void releaseHandedOut();
         char *handOut(MessageRef inRef, int *outLength);
@@ -221,6 +225,27 @@ class ServerLink {
         int64_t mOverheadServerBytesRead;
         TrafficCounts mTraffic;
 };
+
+// Most calls hand out the next message of a ready frame that lies in the buffer, with nothing
+// else waiting; this is done inline, as the message loop calls it for every message.
+inline char *ServerLink::getNextServerMessage(int *outLength) {
+    if (mServerFrameReady && mOwedMapChunkPayload == 0 &&
+        mReadyPendingReceivedMessages.size() == 0 &&
+        mNextFrameMessage + 1 < mServerFrameMessages.size() &&
+        !(mHaveHandedOut && mHandedOut.owned != NULL)) {
+        MessageRef next = mServerFrameMessages.getElementDirectFast(mNextFrameMessage);
+        if (next.owned == NULL) {
+            mNextFrameMessage++;
+            mHandedOut = next;
+            mHaveHandedOut = true;
+            if (outLength != NULL) {
+                *outLength = next.length;
+            }
+            return (char *)(mServerSocketBuffer + next.offset);
+        }
+    }
+    return nextServerMessage(outLength);
+}
 
 // Frees and removes from ioPending every "PU" and "PM" whose first number is inIDToDrop,
 // keeping the order of the rest.

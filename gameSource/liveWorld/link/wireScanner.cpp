@@ -18,7 +18,11 @@ bool isDigit(char inC) {
 }  // namespace
 
 WireScanner::WireScanner(const char *inText)
-    : mAt(inText != NULL ? inText : ""), mCount(0), mFailed(false) {}
+    : mAt(inText != NULL ? inText : ""), mEnd(NULL), mCount(0), mFailed(false) {}
+
+WireScanner::WireScanner(const char *inText, size_t inLength)
+    : mAt(inText != NULL ? inText : ""), mEnd(inText != NULL ? inText + inLength : NULL),
+      mCount(0), mFailed(false) {}
 
 void WireScanner::skipSpace() {
     while (isWireSpace(*mAt)) {
@@ -99,7 +103,7 @@ bool WireScanner::readInt64(int64_t *outValue, int64_t inMin, int64_t inMax) {
     return true;
 }
 
-bool WireScanner::readInt(int *outValue, int inMin, int inMax) {
+bool WireScanner::readLongInt(int *outValue, int inMin, int inMax) {
     int64_t value;
     if (!readInt64(&value, inMin, inMax)) {
         return false;

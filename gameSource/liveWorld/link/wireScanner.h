@@ -1,7 +1,9 @@
 #ifndef GAMESOURCE_LIVEWORLD_LINK_WIRESCANNER_H
 #define GAMESOURCE_LIVEWORLD_LINK_WIRESCANNER_H
 
+#include <stddef.h>
 #include <stdint.h>
+#include <string.h>
 
 // The checked reader of the world server's text messages, in place of scanf-style parsing.
 //
@@ -24,12 +26,15 @@
 class WireScanner {
     public:
         explicit WireScanner(const char *inText);
+        // The same over a text known to hold inLength bytes before its NUL (or up to a NUL
+        // among them), which lets numbers be read eight bytes at a time.
+        WireScanner(const char *inText, size_t inLength);
 
         // Matches the literal as a scanf format would (blanks match any white space).
         bool literal(const char *inLiteral);
 
         // A decimal integer with an optional sign, in inMin to inMax.
-        bool readInt(int *outValue, int inMin, int inMax);
+        inline bool readInt(int *outValue, int inMin, int inMax);
         bool readInt64(int64_t *outValue, int64_t inMin, int64_t inMax);
 
         // A finite decimal number (digits with an optional fraction and exponent).
@@ -51,20 +56,90 @@ class WireScanner {
         const char *rest() const { return mAt; }
 
     private:
+        // readInt past its quick case.
+        bool readLongInt(int *outValue, int inMin, int inMax);
         void skipSpace();
         bool fail();
         // Reads a decimal number's text at mAt into a bounded buffer; false when none is there.
         bool takeDecimalText(char *outText, int inSize);
 
+        // Reads the 1 to 7 digits at inDigits when the eight bytes there lie in the text and
+        // hold a byte that is not a digit; false otherwise (nothing read).
+        bool readShortDigits(const char *inDigits, unsigned int *outMagnitude, int *outLength);
+
         const char *mAt;
+        // The end of the known length, NULL when none was given.
+        const char *mEnd;
         int mCount;
         bool mFailed;
 };
+
+inline bool isLittleEndian() {
+    return __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
+}
 
 // True when the byte is white space as scanf sees it (blank, tab, newline, vertical tab,
 // form feed, carriage return).
 inline bool isWireSpace(char inC) {
     return inC == ' ' || (inC >= '\t' && inC <= '\r');
+}
+
+inline bool WireScanner::readShortDigits(const char *inDigits, unsigned int *outMagnitude,
+                                        int *outLength) {
+    if (mEnd == NULL || mEnd - inDigits < 8) {
+        return false;
+    }
+    uint64_t bytes;
+    memcpy(&bytes, inDigits, 8);
+    // Digits become 0 to 9; a byte's top bit then marks one that is not a digit. Carries run
+    // only out of bytes that are not digits, so the bits of the leading digits are exact.
+    uint64_t values = bytes ^ 0x3030303030303030ull;
+    uint64_t notDigits = (values | (values + 0x7676767676767676ull)) & 0x8080808080808080ull;
+    if (notDigits == 0 || (notDigits & 0x80) != 0 || !isLittleEndian()) {
+        return false;
+    }
+    int length = __builtin_ctzll(notDigits) / 8;
+    // The digits moved to the top bytes, zeros before them, then summed in pairs, fours and
+    // the eight.
+    uint64_t v = values << (8 * (8 - length));
+    v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FFull;
+    v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFFull;
+    v = (v * 10000 + (v >> 32)) & 0x00000000FFFFFFFFull;
+    *outMagnitude = (unsigned int)v;
+    *outLength = length;
+    return true;
+}
+
+// Messages carry long runs of short numbers (lineages, map changes), so the common number of
+// at most nine digits, which cannot overflow, is read here inline; anything else goes the long
+// way, which also fails where it must.
+inline bool WireScanner::readInt(int *outValue, int inMin, int inMax) {
+    const char *p = mAt;
+    while (isWireSpace(*p)) {
+        p++;
+    }
+    bool negative = *p == '-';
+    const char *digits = p + ((negative || *p == '+') ? 1 : 0);
+    unsigned int magnitude = 0;
+    int n = 0;
+    if (!readShortDigits(digits, &magnitude, &n)) {
+        while (n < 9 && (unsigned int)(digits[n] - '0') < 10) {
+            magnitude = magnitude * 10 + (unsigned int)(digits[n] - '0');
+            n++;
+        }
+    }
+    if (mFailed || n == 0 || (unsigned int)(digits[n] - '0') < 10) {
+        return readLongInt(outValue, inMin, inMax);
+    }
+    int64_t value = negative ? -(int64_t)magnitude : (int64_t)magnitude;
+    if (value < inMin || value > inMax) {
+        mFailed = true;
+        return false;
+    }
+    *outValue = (int)value;
+    mAt = digits + n;
+    mCount++;
+    return true;
 }
 
 #endif

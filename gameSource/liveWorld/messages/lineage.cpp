@@ -5,7 +5,6 @@
 #include <string.h>
 
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "brassLoom/util/TranslationManager.h"
@@ -29,12 +28,13 @@ std::string numberedWord(int inNumber, const char *inSuffix) {
 }
 
 bool lineageHolds(SimpleVector<int> *inLin, int inID) {
+    // Every id is compared, without a branch each, which is quicker over a whole lineage.
+    const int *ids = inLin->getElementFast(0);
+    bool holds = false;
     for (int i = 0; i < inLin->size(); i++) {
-        if (inLin->getElementDirect(i) == inID) {
-            return true;
-        }
+        holds |= ids[i] == inID;
     }
-    return false;
+    return holds;
 }
 
 // The words of a relation found in the lineages.
@@ -49,38 +49,75 @@ struct Relation {
     bool identical = false;
 };
 
+// The first index of each id in a lineage: an open-addressed table, since every relation name
+// asks it about each id of the other person's lineage.
+class LineageIndex {
+    public:
+        explicit LineageIndex(SimpleVector<int> *inLin) {
+            int n = inLin->size();
+            while (mSize < 2 * n) {
+                mSize *= 2;
+                mShift--;
+            }
+            mSlots.assign((size_t)mSize, Slot());
+            for (int i = 0; i < n; i++) {
+                int id = inLin->getElementDirect(i);
+                Slot &slot = mSlots[(size_t)slotOf(id)];
+                if (slot.indexPlusOne == 0) {
+                    slot.id = id;
+                    slot.indexPlusOne = i + 1;
+                }
+            }
+        }
+
+        // The first index of the id, or -1.
+        int find(int inID) const { return mSlots[(size_t)slotOf(inID)].indexPlusOne - 1; }
+
+    private:
+        // The id's slot, or the empty slot where it would go.
+        int slotOf(int inID) const {
+            unsigned int mask = (unsigned int)mSize - 1;
+            unsigned int at = ((unsigned int)inID * 2654435769u) >> mShift;
+            while (mSlots[at].indexPlusOne != 0 && mSlots[at].id != inID) {
+                at = (at + 1) & mask;
+            }
+            return (int)at;
+        }
+
+        struct Slot {
+            int id = 0;
+            // The id's first index + 1; 0 for an empty slot.
+            int indexPlusOne = 0;
+        };
+
+        int mSize = 16;
+        // An id's first slot is the top bits of the id multiplied.
+        int mShift = 28;
+        std::vector<Slot> mSlots;
+};
+
 // Fills the relation when one lineage holds the other person; false otherwise.
-bool findDirectLine(SimpleVector<int> *inOurLin, SimpleVector<int> *inTheirLin, int inOurID,
+bool findDirectLine(const LineageIndex &inOurIndex, SimpleVector<int> *inTheirLin, int inOurID,
                     int inTheirID, bool inMale, Relation *outRelation) {
-    for (int i = 0; i < inTheirLin->size(); i++) {
-        if (inTheirLin->getElementDirect(i) == inOurID) {
-            outRelation->mainKey = inMale ? "son" : "daughter";
-            outRelation->numGreats = i - 1;
-            outRelation->grand = i > 0;
-            return true;
+    // Seldom there: the quick whole pass says whether to look for its place.
+    if (lineageHolds(inTheirLin, inOurID)) {
+        for (int i = 0; i < inTheirLin->size(); i++) {
+            if (inTheirLin->getElementDirect(i) == inOurID) {
+                outRelation->mainKey = inMale ? "son" : "daughter";
+                outRelation->numGreats = i - 1;
+                outRelation->grand = i > 0;
+                return true;
+            }
         }
     }
-    for (int i = 0; i < inOurLin->size(); i++) {
-        if (inOurLin->getElementDirect(i) == inTheirID) {
-            outRelation->mainKey = "mother";
-            outRelation->numGreats = i - 1;
-            outRelation->grand = i > 0;
-            return true;
-        }
+    int i = inOurIndex.find(inTheirID);
+    if (i != -1) {
+        outRelation->mainKey = "mother";
+        outRelation->numGreats = i - 1;
+        outRelation->grand = i > 0;
+        return true;
     }
     return false;
-}
-
-// The first index of each id in a lineage.
-typedef std::unordered_map<int, int> LineageIndex;
-
-LineageIndex indexLineage(SimpleVector<int> *inLin) {
-    LineageIndex index;
-    index.reserve((size_t)inLin->size());
-    for (int i = 0; i < inLin->size(); i++) {
-        index.emplace(inLin->getElementDirect(i), i);
-    }
-    return index;
 }
 
 // The nearest common ancestor's index in each lineage (the lowest index o of ours whose id
@@ -89,10 +126,10 @@ LineageIndex indexLineage(SimpleVector<int> *inLin) {
 bool findCommonAncestor(const LineageIndex &inOurIndex, SimpleVector<int> *inTheirLin, int *outO,
                         int *outT) {
     int bestO = -1, bestT = -1;
-    for (int t = 0; t < inTheirLin->size(); t++) {
-        auto found = inOurIndex.find(inTheirLin->getElementDirect(t));
-        if (found != inOurIndex.end() && (bestO == -1 || found->second < bestO)) {
-            bestO = found->second;
+    for (int t = 0; t < inTheirLin->size() && bestO != 0; t++) {
+        int o = inOurIndex.find(inTheirLin->getElementDirect(t));
+        if (o != -1 && (bestO == -1 || o < bestO)) {
+            bestO = o;
             bestT = t;
         }
     }
@@ -127,10 +164,14 @@ void describeCommonAncestor(int inO, int inT, bool inMale, int inOurDisplayID,
     }
 }
 
-std::string relationWords(const Relation &inRelation) {
-    std::string words = std::string(tr("your")) + " ";
+// The words of the relation as a new text. They are put together in one string, which is
+// copied once: every known person gets a relation name when lineages arrive.
+char *relationWords(const Relation &inRelation) {
+    std::string words;
+    words.reserve(64);
+    words.append(tr("your")).append(" ");
     if (inRelation.numGreats > 4) {
-        words += std::to_string(inRelation.numGreats) + "X " + tr("great");
+        words.append(std::to_string(inRelation.numGreats)).append("X ").append(tr("great"));
     } else {
         for (int i = 0; i < inRelation.numGreats; i++) {
             words += tr("great");
@@ -144,30 +185,54 @@ std::string relationWords(const Relation &inRelation) {
         if (cousinNum > 29) {
             words += tr("distant");
         } else if (cousinNum > 20) {
-            words += std::string(tr("twentyHyphen")) + numberedWord(cousinNum - 20, "th");
+            words.append(tr("twentyHyphen")).append(numberedWord(cousinNum - 20, "th"));
         } else {
             words += numberedWord(cousinNum, "th");
         }
         words += " ";
     }
     if (inRelation.ageKey != NULL) {
-        words += std::string(tr(inRelation.ageKey)) + " ";
+        words.append(tr(inRelation.ageKey)).append(" ");
     }
     if (inRelation.twin) {
         if (inRelation.identical) {
-            words += std::string(tr("identical")) + " ";
+            words.append(tr("identical")).append(" ");
         }
-        words += std::string(tr("twin")) + " ";
+        words.append(tr("twin")).append(" ");
     }
     words += tr(inRelation.mainKey);
     int removed = inRelation.cousinRemovedNum;
     if (removed > 0) {
         words += " ";
-        words += removed >= 10 ? std::string(tr("manyTimes")) : numberedWord(removed, "Times");
+        if (removed >= 10) {
+            words += tr("manyTimes");
+        } else {
+            words += numberedWord(removed, "Times");
+        }
         words += " ";
         words += tr("removed");
     }
-    return words;
+    return stringDuplicate(words.c_str());
+}
+
+// The next line of the message's body after *ioAt (a line end, or NULL past the last line),
+// cut as getBodyLines cuts them, copied into outLine; false when there is none. "LN" carries a
+// long line for everyone, so each is read while it is fresh in the cache instead of all first.
+bool nextBodyLine(const char **ioAt, std::string *outLine) {
+    while (*ioAt != NULL) {
+        const char *start = *ioAt + 1;
+        const char *end = strchr(start, '\n');
+        size_t length = end != NULL ? (size_t)(end - start) : strlen(start);
+        *ioAt = end;
+        if (length > 0 && start[length - 1] == '\r') {
+            length--;
+        }
+        if (length > 0 && !(length == 1 && start[0] == '#')) {
+            outLine->assign(start, length);
+            return true;
+        }
+    }
+    return false;
 }
 
 // Reads the line's id; false (and a logged line) when it does not read.
@@ -180,36 +245,42 @@ bool readLineID(const std::string &inLine, const char *inType, int *outID) {
     return true;
 }
 
-// The ancestors of one "LN" line. Lineages arrive for everyone at once, so the ids are read by
-// one scanner along the line; a token that is not a whole number ("%d" keeps its leading digits)
-// is stepped over with a fresh scanner after it.
-void readLineageTokens(const char *inText, LiveObject *ioPerson) {
-    std::string text(inText);
-    size_t end = text.find_last_not_of(" \t\n\v\f\r");
-    if (end == std::string::npos) {
-        return;
+// The ancestors of one "LN" line (the text after its id, which may be changed), zeros dropped,
+// into outIDs, which holds maxLineageLength; their count. Lineages arrive for everyone at once,
+// so the ids are read by one scanner along the line; a token that is not a whole number ("%d"
+// keeps its leading digits) is stepped over with a fresh scanner after it.
+int readLineageTokens(char *ioText, LiveObject *ioPerson, int *outIDs) {
+    size_t length = strlen(ioText);
+    size_t end = length;
+    while (end > 0 && isWireSpace(ioText[end - 1])) {
+        end--;
     }
-    size_t lastStart = text.find_last_of(" \t\n\v\f\r", end);
-    lastStart = lastStart == std::string::npos ? 0 : lastStart + 1;
-    const char *eve = strstr(text.c_str() + lastStart, "eve=");
+    if (end == 0) {
+        return 0;
+    }
+    size_t lastStart = end - 1;
+    while (lastStart > 0 && !isWireSpace(ioText[lastStart - 1])) {
+        lastStart--;
+    }
+    const char *eve = strstr(ioText + lastStart, "eve=");
     if (eve != NULL) {
         WireScanner scan(eve);
         int eveID;
         if (scan.literal("eve=") && scan.readInt(&eveID, INT_MIN, INT_MAX)) {
             ioPerson->lineageEveID = eveID;
         }
-        text.resize(lastStart);
+        ioText[lastStart] = '\0';
+        length = lastStart;
     }
 
-    const char *at = text.c_str();
-    while (ioPerson->lineage.size() < maxLineageLength) {
-        WireScanner scan(at);
+    int count = 0;
+    const char *at = ioText;
+    while (count < maxLineageLength) {
+        WireScanner scan(at, (size_t)(ioText + length - at));
         int ancestor;
-        while (ioPerson->lineage.size() < maxLineageLength &&
-               scan.readInt(&ancestor, INT_MIN, INT_MAX)) {
-            if (ancestor != 0) {
-                ioPerson->lineage.push_back(ancestor);
-            }
+        while (count < maxLineageLength && scan.readInt(&ancestor, INT_MIN, INT_MAX)) {
+            outIDs[count] = ancestor;
+            count += ancestor != 0;
             if (*scan.rest() != '\0' && !isWireSpace(*scan.rest())) {
                 break;
             }
@@ -220,12 +291,24 @@ void readLineageTokens(const char *inText, LiveObject *ioPerson) {
             at++;
         }
         if (*at == '\0') {
-            return;
+            break;
         }
         while (*at != '\0' && !isWireSpace(*at)) {
             at++;
         }
     }
+    return count;
+}
+
+// The lineage replaced by the ancestors read, in one allocation.
+void setLineage(LiveObject *ioPerson, int *inIDs, int inCount) {
+    ioPerson->lineage.deleteAll();
+    if (inCount == 0) {
+        return;
+    }
+    SimpleVector<int> fresh(inCount);
+    fresh.appendArray(inIDs, inCount);
+    ioPerson->lineage.swapContents(fresh);
 }
 
 void copyWarPeaceOfEve(GameObjects *ioPeople, LiveObject *ioPerson) {
@@ -245,9 +328,10 @@ void markGeneticFamily(GameObjects *ioPeople, LiveObject *ioPerson) {
         }
         return;
     }
+    LineageIndex ourIndex(&ioPerson->lineage);
     for (int i = 0; i < ioPeople->size(); i++) {
         LiveObject *other = ioPeople->getByIndex(i);
-        if (lineageHolds(&ioPerson->lineage, other->id)) {
+        if (ourIndex.find(other->id) != -1) {
             other->isGeneticFamily = true;
         }
     }
@@ -268,7 +352,7 @@ char *relationName(SimpleVector<int> *inOurLin, const LineageIndex &inOurIndex,
     bool male = theirBody != NULL && theirBody->male;
 
     Relation relation;
-    if (!findDirectLine(inOurLin, inTheirLin, inOurID, inTheirID, male, &relation)) {
+    if (!findDirectLine(inOurIndex, inTheirLin, inOurID, inTheirID, male, &relation)) {
         int o, t;
         if (!findCommonAncestor(inOurIndex, inTheirLin, &o, &t)) {
             if (inOurEveID != -1 && inOurEveID == inTheirEveID) {
@@ -279,7 +363,7 @@ char *relationName(SimpleVector<int> *inOurLin, const LineageIndex &inOurIndex,
         describeCommonAncestor(o, t, male, inOurDisplayID, inTheirDisplayID, inOurAge,
                                inTheirAge, &relation);
     }
-    return stringDuplicate(relationWords(relation).c_str());
+    return relationWords(relation);
 }
 
 char *relationName(LiveObject *inOurObject, const LineageIndex &inOurIndex,
@@ -295,7 +379,7 @@ char *relationName(LiveObject *inOurObject, const LineageIndex &inOurIndex,
 char *getRelationName(SimpleVector<int> *inOurLin, SimpleVector<int> *inTheirLin, int inOurID,
                       int inTheirID, int inOurDisplayID, int inTheirDisplayID, double inOurAge,
                       double inTheirAge, int inOurEveID, int inTheirEveID) {
-    return relationName(inOurLin, indexLineage(inOurLin), inTheirLin, inOurID, inTheirID,
+    return relationName(inOurLin, LineageIndex(inOurLin), inTheirLin, inOurID, inTheirID,
                         inOurDisplayID, inTheirDisplayID, inOurAge, inTheirAge, inOurEveID,
                         inTheirEveID);
 }
@@ -308,7 +392,11 @@ char *getRelationName(LiveObject *inOurObject, LiveObject *inTheirObject) {
 }
 
 void handleLineageMessage(const char *inMessage, GameObjects *ioPeople) {
-    for (const std::string &line : getBodyLines(inMessage)) {
+    // Room for the longest lineage, filled again for each line.
+    std::vector<int> ancestors((size_t)maxLineageLength);
+    std::string line;
+    const char *at = strchr(inMessage, '\n');
+    while (nextBodyLine(&at, &line)) {
         int id;
         if (!readLineID(line, "LN", &id)) {
             continue;
@@ -317,13 +405,15 @@ void handleLineageMessage(const char *inMessage, GameObjects *ioPeople) {
         if (person == NULL) {
             continue;
         }
-        person->lineage.deleteAll();
+        int count = 0;
         const char *text = textAfterFirstSpace(line);
         if (text != NULL) {
-            readLineageTokens(text, person);
-            if (person->lineageEveID > 0) {
-                copyWarPeaceOfEve(ioPeople, person);
-            }
+            count = readLineageTokens(&line[(size_t)(text - line.c_str())], person,
+                                      ancestors.data());
+        }
+        setLineage(person, ancestors.data(), count);
+        if (text != NULL && person->lineageEveID > 0) {
+            copyWarPeaceOfEve(ioPeople, person);
         }
         markGeneticFamily(ioPeople, person);
     }
@@ -332,7 +422,7 @@ void handleLineageMessage(const char *inMessage, GameObjects *ioPeople) {
     if (ours == NULL) {
         return;
     }
-    LineageIndex ourIndex = indexLineage(&ours->lineage);
+    LineageIndex ourIndex(&ours->lineage);
     for (int i = 0; i < ioPeople->size(); i++) {
         LiveObject *other = ioPeople->getByIndex(i);
         if (other != ours && other->relationName == NULL) {

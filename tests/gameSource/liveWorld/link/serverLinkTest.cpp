@@ -387,3 +387,26 @@ TEST(LinkMovement, NearEndOfMovement) {
     EXPECT_FALSE(nearEndOfMovement(3.75, 7, 10));
     EXPECT_TRUE(nearEndOfMovement(3.75, 8, 10));
 }
+
+// A read first moves the few bytes still needed to the front of the buffer: the gathered part
+// of a frame and a map chunk header waiting for its payload come out whole after the move.
+TEST_F(LinkTest, BytesStillNeededMoveToTheFrontBeforeARead) {
+    mLink.setWaitForFrameMessages(true);
+    ASSERT_TRUE(feed("PU\n1#FM#"));
+    EXPECT_EQ(drain(), Messages({ "PU\n1" }));
+    ASSERT_TRUE(feed("PU\n2#PU\n3#PU\n4"));
+    EXPECT_EQ(drain(), Messages());
+    ASSERT_TRUE(feed(" 5#FM#"));
+    EXPECT_EQ(drain(), Messages({ "PU\n2", "PU\n3", "PU\n4 5" }));
+
+    ASSERT_TRUE(feed("MC\n1 1 7 8\n9 6\n#abc"));
+    EXPECT_EQ(mLink.getNextServerMessage(), nullptr);
+    ASSERT_TRUE(feed("def"));
+    int length = 0;
+    char *header = mLink.getNextServerMessage(&length);
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(std::string(header, (size_t)length), "MC\n1 1 7 8\n9 6\n");
+    const unsigned char *payload = mLink.takeMapChunkPayload(&length);
+    ASSERT_NE(payload, nullptr);
+    EXPECT_EQ(std::string((const char *)payload, (size_t)length), "abcdef");
+}

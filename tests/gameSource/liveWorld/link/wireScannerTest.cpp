@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits.h>
+#include <string.h>
 
 #include <string>
 
@@ -96,4 +97,34 @@ TEST(WireScanner, TokensWithinTheirWidthAndLiteralsLikeAFormat) {
     WireScanner end(" \n ");
     EXPECT_TRUE(end.atEnd());
     EXPECT_FALSE(end.readToken(token, 5));
+}
+
+// A scanner told the text's length reads numbers eight bytes at a time where it can; it must
+// read every run of numbers exactly as the plain scanner does, also where a number ends at the
+// text's end or right before bytes the quick look may not pass.
+TEST(WireScanner, TextOfKnownLengthReadsNumbersAsThePlainScanner) {
+    const char *texts[] = {
+        "1234567 ", "12345678 9", "123456789012 1", "1 22 333 4444 55555 666666 7777777",
+        "-1234567x", "+7654321,", "0000001 0000000000000007", "  42\t\n-0 +0", "7", "9999999",
+        "2147483647 2147483648 -2147483648", "12ab 34", "  \n", "-", "--5", "+-5", "5-", "007#",
+    };
+    for (const char *text : texts) {
+        SCOPED_TRACE(text);
+        // Each text padded after its NUL, so that a wrong quick read would show.
+        std::string padded = std::string(text) + std::string(1, '\0') + "99999999";
+        WireScanner plain(text);
+        WireScanner sized(padded.c_str(), strlen(text));
+        for (int i = 0; i < 10; i++) {
+            int a = -1, b = -1;
+            bool readA = plain.readInt(&a, -100000000, 100000000);
+            bool readB = sized.readInt(&b, -100000000, 100000000);
+            EXPECT_EQ(readA, readB);
+            EXPECT_EQ(a, b);
+            EXPECT_EQ(plain.rest() - text, sized.rest() - padded.c_str());
+            if (!readA) {
+                break;
+            }
+        }
+        EXPECT_EQ(plain.count(), sized.count());
+    }
 }

@@ -112,6 +112,20 @@ TEST_F(Kinship, FarCousinsUseHyphenDistantAndManyTimes) {
     EXPECT_EQ(relation(veryFar, veryFarToo), "[your] [distant] [cousin]");
 }
 
+// Long lineages of ids that share their low bits: the nearest common ancestor is still the
+// first of ours they hold, at its first place in ours.
+TEST_F(Kinship, LongLineagesFindTheNearestAncestorAtItsFirstPlace) {
+    std::vector<int> ours;
+    for (int i = 1; i <= 300; i++) {
+        ours.push_back(i * 65536);
+    }
+    ours[200] = ours[3];
+    std::vector<int> theirs = {11, 12, ours[250], 14, 15, ours[3], 16};
+    EXPECT_EQ(relation(ours, theirs), "[your] [3th] [cousin] [2Times] [removed]");
+    theirs[5] = 17;
+    EXPECT_EQ(relation(ours, theirs), "[your] [2th] [cousin] [manyTimes] [removed]");
+}
+
 TEST_F(Kinship, NoCommonAncestor) {
     EXPECT_EQ(relation({12}, {13}, femaleBody, 20, 5, 5), "[distantRelative]");
     EXPECT_EQ(relation({12}, {13}, femaleBody, 20, -1, -1), "NULL");
