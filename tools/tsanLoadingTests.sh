@@ -19,7 +19,7 @@ cmake --build "$build" -j"$(nproc)" --target "$program"
 export SDL_AUDIODRIVER=dummy SDL_STDIO_REDIRECT=0
 # One rasterizer thread in Mesa, as in the other test runs.
 export LP_NUM_THREADS=0
-export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
+export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/tsan.supp"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"

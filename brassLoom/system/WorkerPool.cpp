@@ -32,12 +32,15 @@ int WorkerPool::threadsBesideMain() {
     return hardware > 1 ? hardware - 1 : 1;
 }
 
-void WorkerPool::run(std::function<void()> inJob) {
+void WorkerPool::runAll(std::vector<std::function<void()>> *inOutJobs) {
     {
         std::lock_guard<std::mutex> hold(mLock);
-        mJobs.push_back(std::move(inJob));
+        for (std::function<void()> &job : *inOutJobs) {
+            mJobs.push_back(std::move(job));
+        }
     }
-    mJobQueued.notify_one();
+    inOutJobs->clear();
+    mJobQueued.notify_all();
 }
 
 void WorkerPool::work() {

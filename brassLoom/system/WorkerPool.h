@@ -1,6 +1,7 @@
 #ifndef TANDREL_BRASSLOOM_SYSTEM_WORKERPOOL_H
 #define TANDREL_BRASSLOOM_SYSTEM_WORKERPOOL_H
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -23,7 +24,9 @@ class WorkerPool {
         // The hardware threads less one, which is left to the main thread; at least 1.
         static int threadsBesideMain();
 
-        void run(std::function<void()> inJob);
+        // Queues every job at once (and empties the list), so that a busy pool is interrupted
+        // once for them all.
+        void runAll(std::vector<std::function<void()>> *inOutJobs);
 
     private:
         void work();
@@ -36,7 +39,9 @@ class WorkerPool {
 };
 
 // Jobs on a pool whose results are taken back in the order the jobs were queued, so that
-// work done side by side still lands in its first order. One thread queues and takes.
+// work done side by side still lands in its first order. One thread queues and takes. Queued
+// jobs reach the pool together at the next start() or takeNext(): the fewer times the queuing
+// thread takes the pool's lock, the less it waits for workers that hold it.
 template <typename Result>
 class OrderedJobs {
     public:
@@ -45,6 +50,7 @@ class OrderedJobs {
         // Waits for the jobs still running; their results are dropped as they stand, so the
         // owner takes every result it must free first.
         ~OrderedJobs() {
+            start();
             std::unique_lock<std::mutex> hold(mLock);
             mFinished.wait(hold, [&] { return mRunning == 0; });
         }
@@ -54,13 +60,9 @@ class OrderedJobs {
 
         // Queues inJob, which fills in the result that starts as inStart.
         void queue(Result inStart, std::function<void(Result *)> inJob) {
-            Slot *slot = new Slot{inStart, false};
+            Slot *slot = new Slot(inStart);
             mSlots.emplace_back(slot);
-            {
-                std::lock_guard<std::mutex> hold(mLock);
-                mRunning++;
-            }
-            mPool->run([this, slot, inJob] {
+            mUnstarted.push_back([this, slot, inJob] {
                 inJob(&slot->result);
                 std::lock_guard<std::mutex> hold(mLock);
                 slot->done = true;
@@ -69,12 +71,25 @@ class OrderedJobs {
             });
         }
 
+        // Hands the queued jobs to the pool.
+        void start() {
+            if (mUnstarted.empty()) {
+                return;
+            }
+            {
+                std::lock_guard<std::mutex> hold(mLock);
+                mRunning += (int)mUnstarted.size();
+            }
+            mPool->runAll(&mUnstarted);
+        }
+
         // The result of the oldest job not taken yet, once it has run. Only while size() > 0.
         Result takeNext() {
+            start();
             Slot *slot = mSlots.front().get();
-            {
+            if (!slot->done) {
                 std::unique_lock<std::mutex> hold(mLock);
-                mFinished.wait(hold, [&] { return slot->done; });
+                mFinished.wait(hold, [&] { return (bool)slot->done; });
             }
             Result r = slot->result;
             mSlots.pop_front();
@@ -85,12 +100,16 @@ class OrderedJobs {
 
     private:
         struct Slot {
+            explicit Slot(Result inStart) : result(inStart), done(false) {}
             Result result;
-            bool done;
+            // Set under the lock; read without it first, so that a finished result is taken
+            // without waiting for the lock.
+            std::atomic<bool> done;
         };
 
         WorkerPool *mPool;
         std::deque<std::unique_ptr<Slot>> mSlots;
+        std::vector<std::function<void()>> mUnstarted;
         std::mutex mLock;
         std::condition_variable mFinished;
         int mRunning = 0;

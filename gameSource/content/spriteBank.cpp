@@ -80,7 +80,7 @@ char *loadingFailureFileName = NULL;
 
 // Images read ahead of the step that files them, so that the workers always have work.
 const int kImagesPerBatch = 16;
-const int kBatchesPerWorker = 2;
+const int kBatchesPerWorker = 3;
 WorkerPool *imageWorkers = NULL;
 OrderedJobs<ImageBatch *> *imageBatches = NULL;
 int imageBatchWindow = 0;
@@ -372,8 +372,13 @@ void loadImageStep() {
     if (imageBatches == NULL) {
         startImageLoads();
     }
-    while (imageBatches->size() < imageBatchWindow && nextBinFileToRead < binCache.numFiles) {
-        queueImageBatch();
+    // Topped up only once half the batches are taken, so that the pool is handed many at once.
+    if (imageBatches->size() <= imageBatchWindow / 2) {
+        while (imageBatches->size() < imageBatchWindow &&
+               nextBinFileToRead < binCache.numFiles) {
+            queueImageBatch();
+        }
+        imageBatches->start();
     }
     if (filingBatch == NULL) {
         filingBatch = imageBatches->takeNext();
