@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the content loading tests with ThreadSanitizer (in place of AddressSanitizer, which
-# cannot be combined with it) and runs them: the sprite bank reads its binary cache on the main
-# thread while worker threads inflate, decode and prepare the images it then uploads, and the
-# bank may be freed with images still on the workers. They open a GL window, so they run under
+# cannot be combined with it) and runs them: the sprite and sound banks read their binary caches
+# on the main thread while worker threads inflate (or compress) the records, decode and prepare
+# the images the main thread then uploads, and a bank may be freed, or a damaged cache rebuilt,
+# with records still on the workers. They open a GL window, so they run under
 # Xvfb when there is no display.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,7 +14,7 @@ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DTANDREL_SANITIZE=OFF -DTANDREL
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" >/dev/null
 
 program=gameSource_content_tests
-filter="SpriteBank*:BinFolderCache*:BankDump*"
+filter="SpriteBank*:SoundBank*:BinFolderCache*:BankDump*"
 cmake --build "$build" -j"$(nproc)" --target "$program"
 
 export SDL_AUDIODRIVER=dummy SDL_STDIO_REDIRECT=0

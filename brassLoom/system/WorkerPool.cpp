@@ -43,6 +43,21 @@ void WorkerPool::runAll(std::vector<std::function<void()>> *inOutJobs) {
     mJobQueued.notify_all();
 }
 
+bool WorkerPool::tryRunAll(std::vector<std::function<void()>> *inOutJobs) {
+    {
+        std::unique_lock<std::mutex> hold(mLock, std::try_to_lock);
+        if (!hold.owns_lock()) {
+            return false;
+        }
+        for (std::function<void()> &job : *inOutJobs) {
+            mJobs.push_back(std::move(job));
+        }
+    }
+    inOutJobs->clear();
+    mJobQueued.notify_all();
+    return true;
+}
+
 void WorkerPool::work() {
     // Below the main thread, which the workers' results wait on, so that on a busy machine the
     // workers give way to it rather than it to them.

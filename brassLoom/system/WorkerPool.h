@@ -28,6 +28,10 @@ class WorkerPool {
         // once for them all.
         void runAll(std::vector<std::function<void()>> *inOutJobs);
 
+        // The same unless a worker holds the queue's lock; then false, with the jobs left in
+        // the list. A thread that must not wait for the workers tries again later.
+        bool tryRunAll(std::vector<std::function<void()>> *inOutJobs);
+
     private:
         void work();
 
@@ -50,7 +54,7 @@ class OrderedJobs {
         // Waits for the jobs still running; their results are dropped as they stand, so the
         // owner takes every result it must free first.
         ~OrderedJobs() {
-            start();
+            startWaiting();
             std::unique_lock<std::mutex> hold(mLock);
             mFinished.wait(hold, [&] { return mRunning == 0; });
         }
@@ -71,22 +75,29 @@ class OrderedJobs {
             });
         }
 
-        // Hands the queued jobs to the pool.
+        // Hands the queued jobs to the pool, unless a worker holds the pool's lock: the
+        // queuing thread does not wait for workers (which may be waiting for a processor
+        // themselves), and the jobs go with the next start() or takeNext().
         void start() {
             if (mUnstarted.empty()) {
                 return;
             }
-            {
-                std::lock_guard<std::mutex> hold(mLock);
-                mRunning += (int)mUnstarted.size();
+            int count = (int)mUnstarted.size();
+            mRunning += count;
+            if (!mPool->tryRunAll(&mUnstarted)) {
+                mRunning -= count;
             }
-            mPool->runAll(&mUnstarted);
         }
 
         // The result of the oldest job not taken yet, once it has run. Only while size() > 0.
         Result takeNext() {
-            start();
             Slot *slot = mSlots.front().get();
+            if (!slot->done) {
+                start();
+                if (!mUnstarted.empty() && !slot->done) {
+                    startWaiting();
+                }
+            }
             if (!slot->done) {
                 std::unique_lock<std::mutex> hold(mLock);
                 mFinished.wait(hold, [&] { return (bool)slot->done; });
@@ -99,6 +110,11 @@ class OrderedJobs {
         int size() const { return (int)mSlots.size(); }
 
     private:
+        void startWaiting() {
+            mRunning += (int)mUnstarted.size();
+            mPool->runAll(&mUnstarted);
+        }
+
         struct Slot {
             explicit Slot(Result inStart) : result(inStart), done(false) {}
             Result result;
@@ -112,7 +128,8 @@ class OrderedJobs {
         std::vector<std::function<void()>> mUnstarted;
         std::mutex mLock;
         std::condition_variable mFinished;
-        int mRunning = 0;
+        // Handed to the pool and not finished; counted down by the workers under mLock.
+        std::atomic<int> mRunning{0};
 };
 
 #endif
