@@ -12,6 +12,7 @@ cmake --build build/test -j"$jobs"
 
 bash tools/fuzz.sh
 bash tools/tsanAudioTests.sh
+bash tools/tsanLoadingTests.sh
 
 # The sanitizers' options and the test environment (ctest passes only one variable per test).
 export SDL_AUDIODRIVER=dummy SDL_STDIO_REDIRECT=0

@@ -150,6 +150,29 @@ SpriteHandle fillSprite(RawRGBAImage *inRawImage);
 SpriteHandle fillSpriteAlphaOnly(unsigned char *inA, unsigned int inWidth,
                                  unsigned int inHeight);
 
+// Sprites made in two halves, so that a loader can do all but the upload on other threads.
+// The options are read on the main thread, before the threads use them.
+struct SpriteTextureOptions {
+    bool crop;
+    bool mipMaps;
+    // The largest texture side the GL takes.
+    unsigned int largestSide;
+};
+SpriteTextureOptions getSpriteTextureOptions();
+
+// Everything fillSprite(inRGBA, inWidth, inHeight) does before it reaches the GL, for any
+// thread; takes over the bytes (allocated with new[]).
+struct PreparedSprite;
+PreparedSprite *prepareSprite(unsigned char *inRGBA, unsigned int inWidth,
+                              unsigned int inHeight, const SpriteTextureOptions &inOptions);
+
+// The sprite fillSprite would have made from the same bytes with the same options, on the
+// main thread; frees the prepared sprite.
+SpriteHandle fillPreparedSprite(PreparedSprite *inPrepared);
+
+// For a prepared sprite that is not needed after all; NULL is ignored.
+void freePreparedSprite(PreparedSprite *inPrepared);
+
 // Reads "graphics/" + inTGAFileName into a sprite (with the colour key of fillSprite when
 // inTransparentLowerLeftCorner is set). loadSpriteBase reads a path relative to the game
 // folder. NULL when the file cannot be read.

@@ -146,40 +146,20 @@ void startRebuild(BinFolderCache *inOutCache, File *inFolder, const char *inPatt
     fprintf(inOutCache->cacheFile, "%d#", inOutCache->numFiles);
 }
 
-unsigned char *readAndCacheEntry(BinFolderCache inCache, int inFileNumber, char *inFileName,
-                                 int *outLen) {
+unsigned char *readEntry(BinFolderCache inCache, int inFileNumber, int *outLen) {
     File *entry = inCache.dirFiles->getElementDirect(inFileNumber);
-    int rawLength = 0;
-    unsigned char *raw = entry->readFileContents(&rawLength, false);
+    unsigned char *raw = entry->readFileContents(outLen, false);
     if (raw == NULL) {
         char *path = entry->getFullFileName();
         printf("Could not read %s while rebuilding its folder's binary cache\n", path);
         delete[] path;
-        return NULL;
     }
-    if (inCache.cacheFile == NULL) {
-        *outLen = rawLength;
-        return raw;
-    }
-    int compressedLength = 0;
-    unsigned char *compressed = zipCompress(raw, rawLength, &compressedLength);
-    if (compressed == NULL) {
-        delete[] raw;
-        return NULL;
-    }
-    int headerWritten = fprintf(inCache.cacheFile, "%s #%d %d#", inFileName, compressedLength,
-                                rawLength);
-    size_t written = fwrite(compressed, 1, (size_t)compressedLength, inCache.cacheFile);
-    delete[] compressed;
-    if (headerWritten < 0 || written < (size_t)compressedLength) {
-        delete[] raw;
-        return NULL;
-    }
-    *outLen = rawLength;
     return raw;
 }
 
-unsigned char *readCachedRecord(BinFolderCache inCache, int *outLen) {
+// The lengths and zlib bytes of the next cached record; NULL when they cannot be read.
+unsigned char *readCachedRecord(BinFolderCache inCache, int *outCompressedLength,
+                                int *outRawLength) {
     if (inCache.cacheFile == NULL) {
         return NULL;
     }
@@ -199,13 +179,9 @@ unsigned char *readCachedRecord(BinFolderCache inCache, int *outLen) {
         delete[] compressed;
         return NULL;
     }
-    unsigned char *raw = zipDecompress(compressed, (int)compressedLength, (int)rawLength);
-    delete[] compressed;
-    if (raw == NULL) {
-        return NULL;
-    }
-    *outLen = (int)rawLength;
-    return raw;
+    *outCompressedLength = (int)compressedLength;
+    *outRawLength = (int)rawLength;
+    return compressed;
 }
 
 }  // namespace
@@ -252,15 +228,79 @@ char *getFileName(BinFolderCache inCache, int inFileNumber) {
     return stringDuplicate(name);
 }
 
-unsigned char *getFileContents(BinFolderCache inCache, int inFileNumber, char *inFileName,
-                               int *outLen) {
-    if (inCache.rebuilding) {
-        if (inFileNumber < 0 || inFileNumber >= inCache.dirFiles->size()) {
+BinFileBytes readFileBytes(BinFolderCache inCache, int inFileNumber) {
+    BinFileBytes b = {NULL, 0, 0, false, false, NULL, 0};
+    if (!inCache.rebuilding) {
+        b.stored = readCachedRecord(inCache, &b.storedLength, &b.rawLength);
+        b.inflate = b.stored != NULL;
+        return b;
+    }
+    if (inFileNumber < 0 || inFileNumber >= inCache.dirFiles->size()) {
+        return b;
+    }
+    b.stored = readEntry(inCache, inFileNumber, &b.storedLength);
+    b.rawLength = b.storedLength;
+    b.compress = b.stored != NULL && inCache.cacheFile != NULL;
+    return b;
+}
+
+unsigned char *unpackFileBytes(BinFileBytes *inOutBytes, int *outLen) {
+    unsigned char *stored = inOutBytes->stored;
+    inOutBytes->stored = NULL;
+    if (stored == NULL) {
+        return NULL;
+    }
+    if (inOutBytes->inflate) {
+        unsigned char *raw =
+            zipDecompress(stored, inOutBytes->storedLength, inOutBytes->rawLength);
+        delete[] stored;
+        if (raw != NULL) {
+            *outLen = inOutBytes->rawLength;
+        }
+        return raw;
+    }
+    if (inOutBytes->compress) {
+        inOutBytes->compressed =
+            zipCompress(stored, inOutBytes->storedLength, &inOutBytes->compressedLength);
+        if (inOutBytes->compressed == NULL) {
+            delete[] stored;
             return NULL;
         }
-        return readAndCacheEntry(inCache, inFileNumber, inFileName, outLen);
     }
-    return readCachedRecord(inCache, outLen);
+    *outLen = inOutBytes->storedLength;
+    return stored;
+}
+
+char storeFileBytes(BinFolderCache inCache, char *inFileName, BinFileBytes *inOutBytes) {
+    if (!inOutBytes->compress) {
+        return true;
+    }
+    unsigned char *compressed = inOutBytes->compressed;
+    inOutBytes->compressed = NULL;
+    if (compressed == NULL) {
+        return false;
+    }
+    int length = inOutBytes->compressedLength;
+    int headerWritten = fprintf(inCache.cacheFile, "%s #%d %d#", inFileName, length,
+                                inOutBytes->rawLength);
+    size_t written = fwrite(compressed, 1, (size_t)length, inCache.cacheFile);
+    delete[] compressed;
+    return headerWritten >= 0 && written >= (size_t)length;
+}
+
+unsigned char *getFileContents(BinFolderCache inCache, int inFileNumber, char *inFileName,
+                               int *outLen) {
+    BinFileBytes b = readFileBytes(inCache, inFileNumber);
+    int length = 0;
+    unsigned char *raw = unpackFileBytes(&b, &length);
+    if (!storeFileBytes(inCache, inFileName, &b)) {
+        delete[] raw;
+        return NULL;
+    }
+    if (raw != NULL) {
+        *outLen = length;
+    }
+    return raw;
 }
 
 void freeBinFolderCache(BinFolderCache inCache) {

@@ -14,7 +14,7 @@
 //
 // Format: "%d#" (number of files), then per file "%s #%d %d#" (name, compressed length, raw
 // length) followed by that many bytes of zlib data. Names hold no white space and at most 199
-// characters. Main thread only.
+// characters. Main thread only, but for unpackFileBytes.
 
 // The handle of one binary folder cache, passed by value; copies share what it points to.
 typedef struct BinFolderCache {
@@ -45,6 +45,34 @@ char *getFileName(BinFolderCache inCache, int inFileNumber);
 // compressed bytes.
 unsigned char *getFileContents(BinFolderCache inCache, int inFileNumber, char *inFileName,
                                int *outLen);
+
+// The same contents in three steps, for a caller that inflates (or, while rebuilding,
+// compresses) many files side by side on other threads: readFileBytes in place of
+// getFileContents, unpackFileBytes on any thread, then storeFileBytes in the order of the
+// reads. Only unpackFileBytes may run off the main thread.
+typedef struct BinFileBytes {
+    // The zlib bytes of a cached record, or the entry's own bytes while rebuilding; NULL when
+    // nothing could be read.
+    unsigned char *stored;
+    int storedLength;
+    // What the zlib bytes inflate to.
+    int rawLength;
+    // stored is zlib data to inflate.
+    char inflate;
+    // Rebuilding into a cache file: stored is compressed into compressed, to be written.
+    char compress;
+    unsigned char *compressed;
+    int compressedLength;
+} BinFileBytes;
+
+BinFileBytes readFileBytes(BinFolderCache inCache, int inFileNumber);
+
+// The file's bytes (a new array) with their number in *outLen, or NULL; frees the stored ones.
+unsigned char *unpackFileBytes(BinFileBytes *inOutBytes, int *outLen);
+
+// Writes the record while rebuilding and frees the compressed bytes; false when it was not
+// written, and the unpacked bytes then count as unread.
+char storeFileBytes(BinFolderCache inCache, char *inFileName, BinFileBytes *inOutBytes);
 
 // Frees the entries and closes the cache file.
 void freeBinFolderCache(BinFolderCache inCache);

@@ -14,6 +14,7 @@
 #include "brassLoom/util/SimpleVector.h"
 #include "brassLoom/util/stringUtils.h"
 #include "gameSource/content/animationBank.h"
+#include "gameSource/content/binCacheReadAhead.h"
 #include "gameSource/content/binFolderCache.h"
 #include "gameSource/content/objectQueries.h"
 
@@ -50,6 +51,10 @@ File *reverbFolder = NULL;
 const BinFolderCache emptyCache = BinFolderCache();
 BinFolderCache soundCache = emptyCache;
 BinFolderCache reverbCache = emptyCache;
+// Each opened cache read ahead and inflated on worker threads, from its first read until the
+// cache is replaced or freed.
+BinCacheReadAhead *soundAhead = NULL;
+BinCacheReadAhead *reverbAhead = NULL;
 int currentSoundFile = 0;
 int currentReverbFile = 0;
 bool soundFilesDone = false;
@@ -254,23 +259,40 @@ bool folderFileParses(const char *inFolder, const char *inName) {
     return samples != NULL;
 }
 
+bool isAIFFName(const char *inName) {
+    return strstr(inName, ".aiff") != NULL;
+}
+
+BinCacheReadAhead *readAheadOf(BinCacheReadAhead **ioAhead, BinFolderCache inCache) {
+    if (*ioAhead == NULL) {
+        *ioAhead = new BinCacheReadAhead(inCache, isAIFFName);
+    }
+    return *ioAhead;
+}
+
+void dropReadAhead(BinCacheReadAhead **ioAhead) {
+    delete *ioAhead;
+    *ioAhead = NULL;
+}
+
 // The samples of the next file of a cache, or NULL; the contents are always taken so that
 // the cache stays in step. *outID gets the id from the name. *outDamaged becomes true when
 // the cache file itself is at fault: a name or record that cannot be read or inflated, or a
 // record that does not parse while the folder's file does.
-int16_t *readNextCachedSound(BinFolderCache inCache, const char *inFolder, int inFileNumber,
-                             int *outID, int *outNumSamples, bool *outDamaged) {
+int16_t *readNextCachedSound(BinFolderCache inCache, BinCacheReadAhead *inAhead,
+                             const char *inFolder, int inFileNumber, int *outID,
+                             int *outNumSamples, bool *outDamaged) {
     *outDamaged = false;
-    char *name = getFileName(inCache, inFileNumber);
+    char *name = inAhead->getFileName(inFileNumber);
     if (name == NULL) {
         *outDamaged = !inCache.rebuilding;
         return NULL;
     }
     int16_t *samples = NULL;
-    if (strstr(name, ".aiff") != NULL) {
+    if (isAIFFName(name)) {
         *outID = idFromFileName(name);
         int length;
-        unsigned char *data = getFileContents(inCache, inFileNumber, name, &length);
+        unsigned char *data = inAhead->getFileContents(&length);
         if (data == NULL) {
             *outDamaged = !inCache.rebuilding;
         }
@@ -349,6 +371,7 @@ void restartSoundFiles() {
     records.deleteAll();
     maxID = 0;
     currentSoundFile = 0;
+    dropReadAhead(&soundAhead);
     soundCache = rebuildCache(soundCache, "sounds");
 }
 
@@ -358,8 +381,9 @@ bool loadNextSoundFile() {
     int id = 0;
     int numSamples;
     bool damaged;
-    int16_t *samples = readNextCachedSound(soundCache, "sounds", currentSoundFile, &id,
-                                           &numSamples, &damaged);
+    int16_t *samples =
+        readNextCachedSound(soundCache, readAheadOf(&soundAhead, soundCache), "sounds",
+                            currentSoundFile, &id, &numSamples, &damaged);
     if (damaged) {
         printf("Record %d of the sounds folder's binary cache is damaged, rebuilding it\n",
                currentSoundFile);
@@ -418,11 +442,13 @@ bool loadNextReverbFile() {
     int id = -1;
     int numSamples;
     bool damaged;
-    int16_t *samples = readNextCachedSound(reverbCache, "reverbCache", currentReverbFile, &id,
-                                           &numSamples, &damaged);
+    int16_t *samples =
+        readNextCachedSound(reverbCache, readAheadOf(&reverbAhead, reverbCache), "reverbCache",
+                            currentReverbFile, &id, &numSamples, &damaged);
     if (damaged) {
         printf("Record %d of the reverbCache folder's binary cache is damaged, rebuilding it\n",
                currentReverbFile);
+        dropReadAhead(&reverbAhead);
         reverbCache = rebuildCache(reverbCache, "reverbCache");
         currentReverbFile = 0;
         numReverbsLoaded = 0;
@@ -442,6 +468,7 @@ bool loadNextReverbFile() {
 }
 
 void reopenReverbCache() {
+    dropReadAhead(&reverbAhead);
     reverbCache = rebuildCache(reverbCache, "reverbCache");
 }
 
@@ -589,6 +616,8 @@ int initSoundBankStart(char *outRebuildingCache) {
 
     char soundsRebuilding = false;
     char reverbRebuilding = false;
+    dropReadAhead(&soundAhead);
+    dropReadAhead(&reverbAhead);
     soundCache = openSoundCache("sounds", &soundsRebuilding);
     reverbCache = openSoundCache("reverbCache", &reverbRebuilding);
 
@@ -651,6 +680,8 @@ float initSoundBankStep() {
 
 void initSoundBankFinish() {
     endMultiConvolution(&reverbConvolution);
+    dropReadAhead(&soundAhead);
+    dropReadAhead(&reverbAhead);
     freeBinFolderCache(soundCache);
     freeBinFolderCache(reverbCache);
     soundCache = emptyCache;
@@ -662,6 +693,8 @@ void initSoundBankFinish() {
 }
 
 void freeSoundBank() {
+    dropReadAhead(&soundAhead);
+    dropReadAhead(&reverbAhead);
     delete [] loadingFailureFileName;
     loadingFailureFileName = NULL;
     endMultiConvolution(&eqConvolution);

@@ -5,11 +5,14 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <vector>
+
 #include "brassLoom/game/platforms/SDL/asyncFileReads.h"
 #include "brassLoom/graphics/Image.h"
 #include "brassLoom/graphics/RawRGBAImage.h"
 #include "brassLoom/graphics/tgaFiles.h"
 #include "brassLoom/io/file/File.h"
+#include "brassLoom/system/WorkerPool.h"
 #include "brassLoom/util/SimpleVector.h"
 #include "brassLoom/util/StringTree.h"
 #include "brassLoom/util/random/CustomRandomSource.h"
@@ -22,6 +25,31 @@ namespace {
 struct SpriteLoadingRecord {
     int spriteID;
     int asyncLoadHandle;
+};
+
+// One file of the binary cache on its way to its record: its name and stored bytes read in
+// order on the main thread, unpacked and decoded on a worker, and filed in order on the main
+// thread, which alone talks to the GL.
+struct ImageLoad {
+    char *name;
+    // 0 when the name is no image to read.
+    int id;
+    BinFileBytes bytes;
+    // A record was waiting for the image when it was read.
+    bool decode;
+    // Filled in on the worker.
+    bool unpacked;
+    bool isTGA;
+    int numChannels;
+    // w, h, maxD, hit map and box, as setSpriteImageGeometry leaves them.
+    SpriteRecord geometry;
+    PreparedSprite *prepared;
+};
+
+// Images handed to a worker together, filed one per step.
+struct ImageBatch {
+    std::vector<ImageLoad *> loads;
+    size_t numFiled = 0;
 };
 
 const char *const kFolderName = "sprites";
@@ -49,6 +77,18 @@ SpriteHandle blankSprite = NULL;
 SimpleVector<SpriteLoadingRecord> loadingSprites;
 SimpleVector<int> loadedSprites;
 char *loadingFailureFileName = NULL;
+
+// Images read ahead of the step that files them, so that the workers always have work.
+const int kImagesPerBatch = 16;
+const int kBatchesPerWorker = 3;
+WorkerPool *imageWorkers = NULL;
+OrderedJobs<ImageBatch *> *imageBatches = NULL;
+int imageBatchWindow = 0;
+// The batch whose images the steps are filing.
+ImageBatch *filingBatch = NULL;
+int nextBinFileToRead = 0;
+// Read on the main thread when the images start, for the workers.
+SpriteTextureOptions textureOptions;
 char spriteBankLoaded = false;
 
 double remapFraction = 0;
@@ -170,23 +210,139 @@ void setLoadFailure(int inID) {
     loadingFailureFileName = autoSprintf("sprites/%d.tga", inID);
 }
 
-// Makes the record's sprite, hit map and box from TGA bytes; silent for bytes that are no TGA.
-void decodeImage(SpriteRecord *inRecord, unsigned char *inBytes, int inLength) {
+// The image's hit map, box and texture from its TGA bytes; nothing for bytes that are no TGA.
+// Runs on a worker: touches nothing but the load.
+void decodeImage(ImageLoad *inOutLoad, unsigned char *inBytes, int inLength) {
     RawRGBAImage *raw = readTGAFileRawFromBuffer(inBytes, inLength);
     if (raw == NULL) {
         return;
     }
-    if (raw->mNumChannels != 4) {
+    inOutLoad->isTGA = true;
+    inOutLoad->numChannels = (int)raw->mNumChannels;
+    if (raw->mNumChannels == 4) {
+        // The hit map is taken before the texture is prepared, which rewrites the bytes.
+        setSpriteImageGeometry(&inOutLoad->geometry, raw->mRGBABytes, (int)raw->mWidth,
+                               (int)raw->mHeight);
+        inOutLoad->prepared =
+            prepareSprite(raw->mRGBABytes, raw->mWidth, raw->mHeight, textureOptions);
+        raw->mRGBABytes = NULL;
+    }
+    delete raw;
+}
+
+void unpackImage(ImageLoad *inOutLoad) {
+    int length = 0;
+    unsigned char *bytes = unpackFileBytes(&inOutLoad->bytes, &length);
+    if (bytes == NULL) {
+        return;
+    }
+    inOutLoad->unpacked = true;
+    if (inOutLoad->decode) {
+        decodeImage(inOutLoad, bytes, length);
+    }
+    delete[] bytes;
+}
+
+ImageLoad *readImageLoad(int inFileNumber) {
+    ImageLoad *l = new ImageLoad();
+    l->name = getFileName(binCache, inFileNumber);
+    SpriteRecord *defaults = makeDefaultSpriteRecord(0);
+    l->geometry = *defaults;
+    delete defaults;
+    if (l->name != NULL && strstr(l->name, ".tga") != NULL && leadingID(l->name) > 0) {
+        l->id = leadingID(l->name);
+        l->bytes = readFileBytes(binCache, inFileNumber);
+        SpriteRecord *r = lookUp(l->id);
+        l->decode = r != NULL && r->sprite == NULL;
+    }
+    return l;
+}
+
+// Several images go to a worker at a time: one hand-over per image costs more in waiting for
+// locks and wake-ups on a busy machine than the work saves.
+void queueImageBatch() {
+    ImageBatch *b = new ImageBatch();
+    while ((int)b->loads.size() < kImagesPerBatch && nextBinFileToRead < binCache.numFiles) {
+        b->loads.push_back(readImageLoad(nextBinFileToRead));
+        nextBinFileToRead++;
+    }
+    imageBatches->queue(b, [](ImageBatch **inBatch) {
+        for (ImageLoad *l : (*inBatch)->loads) {
+            unpackImage(l);
+        }
+    });
+}
+
+void startImageLoads() {
+    textureOptions = getSpriteTextureOptions();
+    nextBinFileToRead = currentBinFile;
+    int numWorkers = WorkerPool::threadsBesideMain();
+    imageWorkers = new WorkerPool(numWorkers);
+    imageBatches = new OrderedJobs<ImageBatch *>(imageWorkers);
+    imageBatchWindow = numWorkers * kBatchesPerWorker;
+}
+
+void freeImageLoad(ImageLoad *inLoad) {
+    delete[] inLoad->name;
+    delete[] inLoad->bytes.stored;
+    delete[] inLoad->bytes.compressed;
+    delete[] inLoad->geometry.hitMap;
+    freePreparedSprite(inLoad->prepared);
+    delete inLoad;
+}
+
+void freeImageBatch(ImageBatch *inBatch) {
+    for (size_t i = inBatch->numFiled; i < inBatch->loads.size(); i++) {
+        freeImageLoad(inBatch->loads[i]);
+    }
+    delete inBatch;
+}
+
+// Drops the images not filed yet (a bank freed in the middle of its load) and the workers.
+void endImageLoads() {
+    if (imageBatches == NULL) {
+        return;
+    }
+    if (filingBatch != NULL) {
+        freeImageBatch(filingBatch);
+        filingBatch = NULL;
+    }
+    while (imageBatches->size() > 0) {
+        freeImageBatch(imageBatches->takeNext());
+    }
+    delete imageBatches;
+    imageBatches = NULL;
+    delete imageWorkers;
+    imageWorkers = NULL;
+}
+
+void takeGeometry(SpriteRecord *inOutRecord, SpriteRecord *inOutGeometry) {
+    delete[] inOutRecord->hitMap;
+    inOutRecord->hitMap = inOutGeometry->hitMap;
+    inOutGeometry->hitMap = NULL;
+    inOutRecord->w = inOutGeometry->w;
+    inOutRecord->h = inOutGeometry->h;
+    inOutRecord->maxD = inOutGeometry->maxD;
+    inOutRecord->centerXOffset = inOutGeometry->centerXOffset;
+    inOutRecord->centerYOffset = inOutGeometry->centerYOffset;
+    inOutRecord->visibleW = inOutGeometry->visibleW;
+    inOutRecord->visibleH = inOutGeometry->visibleH;
+}
+
+// Gives the record the decoded image: its sprite, hit map and box.
+void fileImage(SpriteRecord *inRecord, ImageLoad *inLoad) {
+    if (!inLoad->isTGA) {
+        return;
+    }
+    if (inLoad->numChannels != 4) {
         printf("Sprite loading for id %d not a 4-channel image, failed to load.\n",
                inRecord->id);
         setLoadFailure(inRecord->id);
-        delete raw;
         return;
     }
-    // The hit map is taken before the upload, which may rewrite the bytes.
-    setSpriteImageGeometry(inRecord, raw->mRGBABytes, (int)raw->mWidth, (int)raw->mHeight);
-    SpriteHandle sprite = fillSprite(raw);
-    delete raw;
+    takeGeometry(inRecord, &inLoad->geometry);
+    SpriteHandle sprite = fillPreparedSprite(inLoad->prepared);
+    inLoad->prepared = NULL;
     if (sprite == NULL) {
         delete[] inRecord->hitMap;
         inRecord->hitMap = NULL;
@@ -198,25 +354,41 @@ void decodeImage(SpriteRecord *inRecord, unsigned char *inBytes, int inLength) {
     setSpriteCenterOffset(sprite, offset);
 }
 
-void loadImageStep() {
-    char *name = getFileName(binCache, currentBinFile);
-    if (name != NULL && strstr(name, ".tga") != NULL) {
-        int id = leadingID(name);
-        if (id > 0) {
-            int length = 0;
-            unsigned char *bytes = getFileContents(binCache, currentBinFile, name, &length);
-            SpriteRecord *r = lookUp(id);
-            if (bytes != NULL && r != NULL && r->sprite == NULL) {
-                decodeImage(r, bytes, length);
-                r->numStepsUnused = 0;
-                if (r->sprite != NULL) {
-                    loadedSprites.push_back(id);
-                }
-            }
-            delete[] bytes;
+void fileImageLoad(ImageLoad *inLoad) {
+    bool stored = storeFileBytes(binCache, inLoad->name, &inLoad->bytes);
+    SpriteRecord *r = inLoad->id > 0 ? lookUp(inLoad->id) : NULL;
+    // A second image of the same id finds the first one's sprite and is dropped.
+    if (stored && inLoad->unpacked && r != NULL && r->sprite == NULL) {
+        fileImage(r, inLoad);
+        r->numStepsUnused = 0;
+        if (r->sprite != NULL) {
+            loadedSprites.push_back(inLoad->id);
         }
     }
-    delete[] name;
+    freeImageLoad(inLoad);
+}
+
+void loadImageStep() {
+    if (imageBatches == NULL) {
+        startImageLoads();
+    }
+    // Topped up only once half the batches are taken, so that the pool is handed many at once.
+    if (imageBatches->size() <= imageBatchWindow / 2) {
+        while (imageBatches->size() < imageBatchWindow &&
+               nextBinFileToRead < binCache.numFiles) {
+            queueImageBatch();
+        }
+        imageBatches->start();
+    }
+    if (filingBatch == NULL) {
+        filingBatch = imageBatches->takeNext();
+    }
+    fileImageLoad(filingBatch->loads[filingBatch->numFiled]);
+    filingBatch->numFiled++;
+    if (filingBatch->numFiled == filingBatch->loads.size()) {
+        delete filingBatch;
+        filingBatch = NULL;
+    }
     currentBinFile++;
 }
 
@@ -542,6 +714,7 @@ float initSpriteBankStep() {
 }
 
 void initSpriteBankFinish() {
+    endImageLoads();
     freeFolderCache(cache);
     freeBinFolderCache(binCache);
     FolderCache noCache = {NULL, 0, NULL, NULL, NULL};
@@ -556,6 +729,7 @@ char isSpriteBankLoaded() {
 }
 
 void freeSpriteBank() {
+    endImageLoads();
     delete[] loadingFailureFileName;
     loadingFailureFileName = NULL;
     for (int i = 0; i < records.size(); i++) {

@@ -5,8 +5,8 @@
 // cropping to the coloured box) and with plain textures, and cold (every folder cache rebuilt
 // from the files; the reverb copies of the sounds are kept, as after any first start). Beside
 // them, in the same run, the floor: reading the same cache files and inflating every zlib body
-// in them. Each bank's share is given in milliseconds per load, and the ratios to the floor
-// are printed at the end. The set is made at start by the project's generators in a temporary
+// in them, single-threaded and again with every hardware thread inflating. Each bank's share is
+// given in milliseconds per load, and the ratios to both floors are printed at the end. The set is made at start by the project's generators in a temporary
 // folder (about ten seconds); a folder made before with the same generators may be named as
 // the one argument instead, for profiling. Needs a display (run under xvfb-run where there is
 // none).
@@ -21,9 +21,12 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench/gameSource/content/syntheticBanks.h"
@@ -32,6 +35,7 @@
 #include "bench/support/benchFiles.h"
 #include "bench/support/quietRun.h"
 #include "brassLoom/game/gameGraphics.h"
+#include "brassLoom/formats/zipCompress.h"
 #include "brassLoom/game/gameHooks.h"
 #include "brassLoom/io/file/File.h"
 #include "gameSource/content/animationBank.h"
@@ -148,6 +152,88 @@ long readAndInflateCaches() {
     return total;
 }
 
+// One zlib body of a cache file and what it inflates to.
+struct Body {
+    const unsigned char *bytes;
+    int compressed, raw;
+};
+
+// The bodies of a binary cache held in inBytes (NUL-terminated); false when it does not parse.
+bool binCacheBodies(const std::vector<unsigned char> &inBytes, std::vector<Body> *outBodies) {
+    const char *p = (const char *)inBytes.data();
+    const char *end = p + inBytes.size() - 1;
+    int numFiles, used;
+    if (sscanf(p, "%d#%n", &numFiles, &used) != 1) {
+        return false;
+    }
+    p += used;
+    for (int i = 0; i < numFiles; i++) {
+        char name[200];
+        int compressed, raw;
+        if (sscanf(p, "%199s #%d %d#%n", name, &compressed, &raw, &used) != 3 ||
+            compressed > end - p - used) {
+            return false;
+        }
+        p += used;
+        outBodies->push_back({(const unsigned char *)p, compressed, raw});
+        p += compressed;
+    }
+    return true;
+}
+
+// The body of a text cache held in inBytes (NUL-terminated); false when it does not parse.
+bool textCacheBody(const std::vector<unsigned char> &inBytes, std::vector<Body> *outBodies) {
+    int raw, compressed, used;
+    if (sscanf((const char *)inBytes.data(), "%d %d %n", &raw, &compressed, &used) != 2 ||
+        compressed > (int)inBytes.size() - 1 - used) {
+        return false;
+    }
+    outBodies->push_back({inBytes.data() + used, compressed, raw});
+    return true;
+}
+
+// The floor again with every hardware thread inflating: the same cache files read whole one
+// after another, then all their zlib bodies inflated side by side. The raw bytes, or -1.
+long readAndInflateCachesOnAllCores() {
+    std::vector<std::vector<unsigned char>> files;
+    std::vector<Body> bodies;
+    bool parsed = true;
+    for (int b = 0; b < kNumBanks; b++) {
+        for (const char *f : kBankTextCaches[b]) {
+            files.push_back(benchFiles::readFile(std::string(f) + "/cache.fcz"));
+            files.back().push_back('\0');
+            parsed = textCacheBody(files.back(), &bodies) && parsed;
+        }
+        for (const char *f : kBankBinCaches[b]) {
+            files.push_back(benchFiles::readFile(binCachePath(f)));
+            files.back().push_back('\0');
+            parsed = binCacheBodies(files.back(), &bodies) && parsed;
+        }
+    }
+    std::atomic<size_t> next(0);
+    std::atomic<long> total(0);
+    std::atomic<bool> failed(!parsed);
+    auto inflateBodies = [&] {
+        for (size_t i = next++; i < bodies.size(); i = next++) {
+            unsigned char *data = zipDecompress(bodies[i].bytes, bodies[i].compressed,
+                                                bodies[i].raw);
+            if (data == NULL) {
+                failed = true;
+            }
+            delete[] data;
+            total += bodies[i].raw;
+        }
+    };
+    std::vector<std::thread> threads;
+    for (unsigned int t = 0; t < std::max(1u, std::thread::hardware_concurrency()); t++) {
+        threads.emplace_back(inflateBodies);
+    }
+    for (std::thread &t : threads) {
+        t.join();
+    }
+    return failed ? -1 : total.load();
+}
+
 // The game's texture options, which it turns on before it loads anything; off, sprites are
 // uploaded without mipmaps and without cropping to their coloured box.
 void setGameTextureOptions(bool inOn) {
@@ -215,6 +301,42 @@ void BM_GameLoadFloorReadAndInflate(benchmark::State &inState) {
     reportBankTimes(inState);
 }
 
+void BM_GameLoadFloorReadAndInflateAllCores(benchmark::State &inState) {
+    loadGame();
+    freeGame();
+    long raw = 0;
+    for (auto _ : inState) {
+        raw = readAndInflateCachesOnAllCores();
+        benchmark::DoNotOptimize(raw);
+    }
+    if (raw < 0) {
+        inState.SkipWithError("a cache file does not parse");
+    }
+}
+
+// Each load beside both floors, with its target against the single-threaded one.
+void printRatiosToBothFloors(RatioReporter &inReporter, std::ostream &inOut) {
+    const char *const rows[3][2] = {{"BM_GameLoadWarm", "1.5"},
+                                    {"BM_GameLoadWarmPlainTextures", "1.2"},
+                                    {"BM_GameLoadCold", "4"}};
+    double floor = inReporter.getTime("BM_GameLoadFloorReadAndInflate");
+    double allCores = inReporter.getTime("BM_GameLoadFloorReadAndInflateAllCores");
+    for (const auto &row : rows) {
+        double t = inReporter.getTime(row[0]);
+        if (t <= 0 || floor <= 0 || allCores <= 0) {
+            continue;
+        }
+        char line[200];
+        snprintf(line, sizeof(line),
+                 "%-40s %6.2f x the floor (target at most %s), %6.2f x the floor on all %u "
+                 "hardware threads\n",
+                 row[0], t / floor, row[1], t / allCores,
+                 std::max(1u, std::thread::hardware_concurrency()));
+        inOut << line;
+    }
+    inOut.flush();
+}
+
 // Makes the set in its own folder and enters it.
 bool makeSet() {
     std::string folder = benchFiles::makeScratchFolder("/tmp/gameLoadBenchXXXXXX");
@@ -248,6 +370,8 @@ BENCHMARK(BM_GameLoadWarmPlainTextures)->Unit(benchmark::kMillisecond)->MinTime(
 BENCHMARK(BM_GameLoadCold)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(BM_GameLoadFloorReadAndInflate)->Unit(benchmark::kMillisecond)->MinTime(5)
     ->UseRealTime();
+BENCHMARK(BM_GameLoadFloorReadAndInflateAllCores)->Unit(benchmark::kMillisecond)->MinTime(5)
+    ->UseRealTime();
 
 int main(int argc, char **argv) {
     benchmark::Initialize(&argc, argv);
@@ -264,9 +388,10 @@ int main(int argc, char **argv) {
         return 1;
     }
     RatioReporter reporter("BM_GameLoadFloorReadAndInflate",
-                           "the floor of reading and inflating the caches", 32,
+                           "the floor of reading and inflating the caches", 40,
                            RatioReporter::realTime);
     quietRun::runReportingTo(reporter, table);
+    printRatiosToBothFloors(reporter, table);
     SDL_Quit();
     return 0;
 }

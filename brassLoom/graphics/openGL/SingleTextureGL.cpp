@@ -115,6 +115,16 @@ SingleTextureGL::SingleTextureGL(bool inAlphaOnly, unsigned char *inA, unsigned 
     setTextureData(inA, inAlphaOnly, inWidth, inHeight, false);
 }
 
+SingleTextureGL::SingleTextureGL(unsigned char *inExpandedRGBA, unsigned int inWidth,
+                                 unsigned int inHeight, const MipmapChain *inChain,
+                                 bool inRepeat, bool inMipMap) {
+    init(inRepeat, inMipMap);
+    mBackupBytes = inExpandedRGBA;
+    mWidthBackup = inWidth;
+    mHeightBackup = inHeight;
+    upload(inChain);
+}
+
 void SingleTextureGL::init(bool inRepeat, bool inMipMap) {
     mRepeat = inRepeat;
     mMipMap = inMipMap;
@@ -197,29 +207,34 @@ void SingleTextureGL::setTextureData(unsigned char *inBytes, bool inAlphaOnly,
     mAlphaOnly = inAlphaOnly;
     mWidthBackup = inWidth;
     mHeightBackup = inHeight;
+    upload(NULL);
+}
 
+void SingleTextureGL::upload(const MipmapChain *inChain) {
     bind();
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     GLint wrap = mRepeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
 
-    GLenum format = inAlphaOnly ? GL_ALPHA : GL_RGBA;
+    GLenum format = mAlphaOnly ? GL_ALPHA : GL_RGBA;
     GLenum error = GL_NO_ERROR;
-    if (mMipMap) {
+    if (mMipMap && inChain != NULL) {
+        error = uploadMipmapLevels(format, *inChain);
+    } else if (mMipMap) {
         // The same chain the GL utility library builds, made without its general pixel
         // conversions, which cost more than the rest of a sprite's load.
-        error = uploadMipmapChain(format, inWidth, inHeight, mBackupBytes);
+        error = uploadMipmapChain(format, mWidthBackup, mHeightBackup, mBackupBytes);
     } else {
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, (GLsizei)inWidth, (GLsizei)inHeight, 0, format,
-                     GL_UNSIGNED_BYTE, mBackupBytes);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, (GLsizei)mWidthBackup, (GLsizei)mHeightBackup,
+                     0, format, GL_UNSIGNED_BYTE, mBackupBytes);
         error = glGetError();
     }
     if (error != GL_NO_ERROR) {
         printf("Error setting texture data for id %d, error = %d, \"%s\"\n", (int)mTextureID,
                (int)error, (const char *)gluErrorString(error));
         printf("Perhaps texture image width or height is not a power of 2\n"
-               "Width = %u, Height = %u\n", inWidth, inHeight);
+               "Width = %u, Height = %u\n", mWidthBackup, mHeightBackup);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "brassLoom/util/SimpleVector.h"
 
 class Image;
+struct MipmapChain;
 
 // One 2-D GL texture with a CPU copy of the pixels last uploaded, so that every texture can be
 // rebuilt after the window re-creates its drawing context (contextChanged). Pixels are RGBA
@@ -26,6 +27,13 @@ class SingleTextureGL {
         // Uploads one alpha byte per pixel (inAlphaOnly must be true), without edge expansion.
         SingleTextureGL(bool inAlphaOnly, unsigned char *inA, unsigned int inWidth,
                         unsigned int inHeight, bool inRepeat = false, bool inMipMap = false);
+
+        // Uploads inWidth x inHeight RGBA bytes whose edges are expanded already, taking them
+        // over as the copy; a mipmapped texture takes its levels from inChain when that is
+        // not NULL (a chain built from the same bytes), else builds them.
+        SingleTextureGL(unsigned char *inExpandedRGBA, unsigned int inWidth,
+                        unsigned int inHeight, const MipmapChain *inChain, bool inRepeat,
+                        bool inMipMap);
 
         // Deletes the GL texture and the CPU copy.
         ~SingleTextureGL();
@@ -68,6 +76,7 @@ class SingleTextureGL {
 
     private:
         void init(bool inRepeat, bool inMipMap);
+        void upload(const MipmapChain *inChain);
         void generateName();
         void bind();
 

@@ -368,49 +368,77 @@ bool scaleMipmapImage(int inComponents, int inW, int inH, const unsigned char *i
     return false;
 }
 
-GLenum uploadMipmapChain(GLenum inFormat, unsigned int inW, unsigned int inH,
-                         const unsigned char *inPixels) {
-    int components = inFormat == GL_ALPHA ? 1 : 4;
+bool buildMipmapChain(int inComponents, unsigned int inW, unsigned int inH,
+                      const unsigned char *inPixels, unsigned int inMaxSide,
+                      MipmapChain *outChain) {
     unsigned int w = mipmapBaseSide(inW);
     unsigned int h = mipmapBaseSide(inH);
-    GLint maxSide = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
-    if (w == 0 || h == 0 || maxSide <= 0 || w > (unsigned int)maxSide ||
-        h > (unsigned int)maxSide) {
-        return buildWithLibrary(inFormat, inW, inH, inPixels);
+    if (w == 0 || h == 0 || inMaxSide == 0 || w > inMaxSide || h > inMaxSide) {
+        return false;
     }
-
-    // Two buffers the size of level 0, taking turns as the level and the next one; left
-    // unfilled until written.
-    size_t levelBytes = (size_t)w * h * components;
-    std::unique_ptr<unsigned char[]> level(new unsigned char[levelBytes]);
-    std::unique_ptr<unsigned char[]> next(new unsigned char[levelBytes]);
+    bool scaled = w != inW || h != inH;
+    // Every level after the first (and the first too when it is scaled) lies in one buffer.
+    size_t totalBytes = scaled ? (size_t)w * h * inComponents : 0;
+    for (unsigned int lw = w, lh = h; lw > 1 || lh > 1;) {
+        lw = lw > 1 ? lw / 2 : 1;
+        lh = lh > 1 ? lh / 2 : 1;
+        totalBytes += (size_t)lw * lh * inComponents;
+    }
+    outChain->components = inComponents;
+    outChain->bytes.reset(new unsigned char[totalBytes > 0 ? totalBytes : 1]);
+    outChain->levels.clear();
+    unsigned char *unused = outChain->bytes.get();
     const unsigned char *current = inPixels;
-    if (w != inW || h != inH) {
-        if (!scaleMipmapImage(components, (int)inW, (int)inH, inPixels, (int)w, (int)h,
-                              level.get())) {
-            return buildWithLibrary(inFormat, inW, inH, inPixels);
+    if (scaled) {
+        if (!scaleMipmapImage(inComponents, (int)inW, (int)inH, inPixels, (int)w, (int)h,
+                              unused)) {
+            return false;
         }
-        current = level.get();
+        current = unused;
+        unused += (size_t)w * h * inComponents;
     }
-    GLenum firstError = GL_NO_ERROR;
-    for (int levelNumber = 0;; levelNumber++) {
-        glTexImage2D(GL_TEXTURE_2D, levelNumber, GL_RGBA, (GLsizei)w, (GLsizei)h, 0, inFormat,
-                     GL_UNSIGNED_BYTE, current);
-        GLenum error = glGetError();
-        if (firstError == GL_NO_ERROR) {
-            firstError = error;
-        }
+    while (true) {
+        outChain->levels.push_back({w, h, current});
         if (w == 1 && h == 1) {
             break;
         }
         unsigned int nextW = w > 1 ? w / 2 : 1;
         unsigned int nextH = h > 1 ? h / 2 : 1;
-        halveMipmapImage(components, (int)w, (int)h, current, next.get());
-        level.swap(next);
-        current = level.get();
+        halveMipmapImage(inComponents, (int)w, (int)h, current, unused);
+        current = unused;
+        unused += (size_t)nextW * nextH * inComponents;
         w = nextW;
         h = nextH;
     }
+    return true;
+}
+
+GLenum uploadMipmapLevels(GLenum inFormat, const MipmapChain &inChain) {
+    GLenum firstError = GL_NO_ERROR;
+    for (size_t i = 0; i < inChain.levels.size(); i++) {
+        const MipmapLevel &l = inChain.levels[i];
+        glTexImage2D(GL_TEXTURE_2D, (GLint)i, GL_RGBA, (GLsizei)l.width, (GLsizei)l.height, 0,
+                     inFormat, GL_UNSIGNED_BYTE, l.pixels);
+        GLenum error = glGetError();
+        if (firstError == GL_NO_ERROR) {
+            firstError = error;
+        }
+    }
     return firstError;
+}
+
+unsigned int largestTextureSide() {
+    GLint maxSide = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
+    return maxSide > 0 ? (unsigned int)maxSide : 0;
+}
+
+GLenum uploadMipmapChain(GLenum inFormat, unsigned int inW, unsigned int inH,
+                         const unsigned char *inPixels) {
+    int components = inFormat == GL_ALPHA ? 1 : 4;
+    MipmapChain chain;
+    if (!buildMipmapChain(components, inW, inH, inPixels, largestTextureSide(), &chain)) {
+        return buildWithLibrary(inFormat, inW, inH, inPixels);
+    }
+    return uploadMipmapLevels(inFormat, chain);
 }

@@ -141,6 +141,22 @@ SpriteGL::SpriteGL(bool inAlphaOnly, unsigned char *inBytes, unsigned int inWidt
     }
 }
 
+SpriteGL::SpriteGL(PreparedSprite *inPrepared) {
+    mWidth = (int)inPrepared->width;
+    mHeight = (int)inPrepared->height;
+    initShape(1, 1);
+    if (inPrepared->cropped) {
+        mColoredRadiusLeftX = inPrepared->radii.left;
+        mColoredRadiusRightX = inPrepared->radii.right;
+        mColoredRadiusTopY = inPrepared->radii.top;
+        mColoredRadiusBottomY = inPrepared->radii.bottom;
+    }
+    const MipmapChain *chain = inPrepared->chainBuilt ? &inPrepared->chain : NULL;
+    mTexture = new SingleTextureGL(inPrepared->rgba, inPrepared->width, inPrepared->height,
+                                   chain, false, inPrepared->mipMap);
+    inPrepared->rgba = NULL;
+}
+
 void SpriteGL::initShape(int inNumFrames, int inNumPages) {
     mLastSetMinFilter = -1;
     mLastSetMagFilter = -1;

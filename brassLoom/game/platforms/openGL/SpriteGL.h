@@ -3,6 +3,7 @@
 
 #include "brassLoom/game/gameGraphics.h"
 #include "brassLoom/graphics/openGL/SingleTextureGL.h"
+#include "brassLoom/graphics/openGL/mipmapChain.h"
 #include "brassLoom/math/doublePair.h"
 
 class Image;
@@ -45,6 +46,19 @@ ColoredRadii findColoredRadii(int inWidth, int inHeight, IsColored inColored) {
     return r;
 }
 
+// A sprite made ready for its upload by prepareSprite, on any thread.
+struct PreparedSprite {
+    // Edge-expanded RGBA bytes, taken over by the texture.
+    unsigned char *rgba;
+    unsigned int width, height;
+    bool cropped;
+    ColoredRadii radii;
+    bool mipMap;
+    // Built from rgba unless only the GL utility library can build it.
+    bool chainBuilt;
+    MipmapChain chain;
+};
+
 // What a sprite draw needs of its sprite's shape.
 struct SpriteShape {
     double baseScaleX, baseScaleY;
@@ -82,6 +96,9 @@ class SpriteGL {
         SpriteGL(bool inAlphaOnly, unsigned char *inBytes, unsigned int inWidth,
                  unsigned int inHeight, int inNumFrames = 1, int inNumPages = 1,
                  bool inSetColoredRadii = false);
+
+        // From a prepared sprite, whose bytes the texture takes over.
+        explicit SpriteGL(PreparedSprite *inPrepared);
 
         ~SpriteGL();
         SpriteGL(const SpriteGL &) = delete;

@@ -79,6 +79,49 @@ SpriteHandle fillSprite(RawRGBAImage *inRawImage) {
     return spriteFromRaw(inRawImage);
 }
 
+SpriteTextureOptions getSpriteTextureOptions() {
+    SpriteTextureOptions o;
+    o.crop = getTransparentCroppingOn();
+    o.mipMaps = SpriteGL::getMipMapGeneration();
+    o.largestSide = o.mipMaps ? largestTextureSide() : 0;
+    return o;
+}
+
+PreparedSprite *prepareSprite(unsigned char *inRGBA, unsigned int inWidth,
+                              unsigned int inHeight, const SpriteTextureOptions &inOptions) {
+    PreparedSprite *p = new PreparedSprite;
+    p->rgba = inRGBA;
+    p->width = inWidth;
+    p->height = inHeight;
+    p->cropped = inOptions.crop;
+    // Cropped to the box before the expansion, as a sprite made at once is.
+    if (inOptions.crop) {
+        int w = (int)inWidth;
+        p->radii = findColoredRadii(w, (int)inHeight, [&](int inX, int inY) {
+            return inRGBA[((size_t)inY * w + inX) * 4 + 3] != 0;
+        });
+    }
+    expandTextureEdges(inRGBA, inWidth, inHeight);
+    p->mipMap = inOptions.mipMaps;
+    p->chainBuilt = inOptions.mipMaps && buildMipmapChain(4, inWidth, inHeight, inRGBA,
+                                                          inOptions.largestSide, &p->chain);
+    return p;
+}
+
+SpriteHandle fillPreparedSprite(PreparedSprite *inPrepared) {
+    SpriteGL *sprite = new SpriteGL(inPrepared);
+    delete inPrepared;
+    return sprite;
+}
+
+void freePreparedSprite(PreparedSprite *inPrepared) {
+    if (inPrepared == NULL) {
+        return;
+    }
+    delete[] inPrepared->rgba;
+    delete inPrepared;
+}
+
 SpriteHandle fillSpriteAlphaOnly(unsigned char *inA, unsigned int inWidth,
                                  unsigned int inHeight) {
     return new SpriteGL(true, inA, inWidth, inHeight, 1, 1, getTransparentCroppingOn());
