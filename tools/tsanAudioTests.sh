@@ -7,7 +7,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-build=build/tsanAudio
+# One ThreadSanitizer build serves the audio and the loading tests (tools/tsanLoadingTests.sh).
+build=build/tsan
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DTANDREL_SANITIZE=OFF -DTANDREL_BENCH=OFF \
     -DCMAKE_C_FLAGS="-fsanitize=thread -O1" -DCMAKE_CXX_FLAGS="-fsanitize=thread -O1" \
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" >/dev/null

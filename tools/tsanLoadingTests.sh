@@ -8,7 +8,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-build=build/tsanLoading
+# The same build as the audio tests' (tools/tsanAudioTests.sh): the flags must stay equal.
+build=build/tsan
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DTANDREL_SANITIZE=OFF -DTANDREL_BENCH=OFF \
     -DCMAKE_C_FLAGS="-fsanitize=thread -O1" -DCMAKE_CXX_FLAGS="-fsanitize=thread -O1" \
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" >/dev/null
