@@ -82,29 +82,11 @@ class LivingLifePageFreshStartTest : public PageOverPipe {
             freeSpriteBank();
         }
 
-        void frames(int inCount) {
-            for (int i = 0; i < inCount; i++) {
-                mClock.advance(1.0 / 60);
-                mPage->base_step();
-            }
-        }
-
         // A fresh activation, the log-in, the chunk and the player, the first object set.
         void live() {
-            mPage->base_makeActive(true);
-            mPage->base_step();
-            mPipe.toClient(buildSN(1, 10, "challenge42", 361));
-            frames(70);
-            mPipe.toClient("ACCEPTED\n#");
-            frames(2);
-            mPipe.toClient(buildMapChunk(10, 10, 0, 0, bareCells(100)));
             PersonLine p = personAt(ourID, 3, 3);
             p.displayID = personID;
-            mPipe.toClient(buildPlayerUpdate({p}) + "FM#");
-            frames(2);
-            const LiveWorldContext &c = mPage->getContext();
-            ASSERT_EQ(c.people->ourID, ourID);
-            ASSERT_TRUE(c.state->mDoneLoadingFirstObjectSet);
+            arriveOnBareGround(p);
             mPipe.sent.clear();
         }
 

@@ -132,6 +132,30 @@ class PageOverPipe : public testing::Test {
         }
         void arrive() { arrive(page()); }
 
+        // Steps the fixture's page inCount frames of a 60th of a second.
+        void frames(int inCount) {
+            for (int i = 0; i < inCount; i++) {
+                mClock.advance(1.0 / 60);
+                page()->base_step();
+            }
+        }
+
+        // A fresh activation and log-in frame by frame, then inPlayer on a 10 x 10 chunk of
+        // bare ground at (0, 0), until the first object set is loaded.
+        void arriveOnBareGround(const PersonLine &inPlayer) {
+            page()->base_makeActive(true);
+            mPage->base_step();
+            mPipe.toClient(buildSN(1, 10, "challenge42", 361));
+            frames(70);
+            mPipe.toClient("ACCEPTED\n#");
+            frames(2);
+            mPipe.toClient(buildMapChunk(10, 10, 0, 0, bareCells(100)));
+            mPipe.toClient(buildPlayerUpdate({ inPlayer }) + "FM#");
+            frames(2);
+            ASSERT_EQ(context().people->ourID, inPlayer.id);
+            ASSERT_TRUE(context().state->mDoneLoadingFirstObjectSet);
+        }
+
         // The messages as one frame from the server, handled in the next step.
         void frame(const std::string &inMessages) {
             mPipe.toClient(inMessages + "FM#");
