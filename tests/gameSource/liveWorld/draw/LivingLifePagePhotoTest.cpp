@@ -17,6 +17,7 @@
 #include "gameSource/online/photos.h"
 #include "tests/support/FakeGameClock.h"
 #include "tests/support/GLTestWindow.h"
+#include "tests/gameSource/liveWorld/pageOverPipe.h"
 #include "tests/support/HandMadeObject.h"
 #include "tests/support/LoopbackWebServices.h"
 #include "tests/support/PipeWorldSocket.h"
@@ -55,13 +56,7 @@ TEST(PagePhoto, ThePlayersCameraPostsASignedPhotoOfTheFrame) {
     services.setAnswer("get_sequence_number", "31");
     SettingsManager::setSetting("photoServerURL", services.url().c_str());
     TranslationManager::setLanguageData("", true);
-    setServerIP("127.0.0.9");
-    setServerPort(8005);
-    setUserEmail("a@b.c");
-    setAccountKey(LoopbackWebServices::testAccountKey);
-    getGameState()->userReconnect = false;
-    getGameState()->frameRateFactor = 1;
-    setUserTwinCode(NULL);
+    setLogInState("127.0.0.9", LoopbackWebServices::testAccountKey);
     HandMadeObject stand(100, 0);
     HandMadeObject camera(101, 0);
     strcpy(camera->description, "Camera +photo");
@@ -76,14 +71,8 @@ TEST(PagePhoto, ThePlayersCameraPostsASignedPhotoOfTheFrame) {
         page.base_makeActive(true);
         page.base_step();
         pipe.toClient(buildSN(1, 10, "c", 361) + "ACCEPTED\n#");
-        PersonLine player;
-        player.id = 12;
-        player.xd = 5;
-        player.yd = -3;
-        PersonLine subject;
-        subject.id = 13;
-        subject.xd = 8;
-        subject.yd = -3;
+        PersonLine player = personAt(12, 5, -3);
+        PersonLine subject = personAt(13, 8, -3);
         // The last person of the first update is the player.
         pipe.toClient(buildMapChunk(2, 2, 0, 0, "0:0:0 0:0:0 0:0:0 0:0:0") +
                       buildPlayerUpdate({subject, player}) + "FM#");
@@ -126,7 +115,5 @@ TEST(PagePhoto, ThePlayersCameraPostsASignedPhotoOfTheFrame) {
 
     freePhotos();
     freeObjectBank();
-    setAccountKey(NULL);
-    setServerIP(NULL);
-    setUserEmail(NULL);
+    clearLogInState();
 }
