@@ -16,6 +16,7 @@
 #include "gameSource/content/objectBank.h"
 #include "gameSource/content/spriteBank.h"
 #include "gameSource/liveWorld/interface/hintSheets.h"
+#include "tests/gameSource/liveWorld/handMadeContent.h"
 #include "tests/gameSource/liveWorld/pageOverPipe.h"
 #include "tests/support/DrawCallRecorder.h"
 #include "tests/support/GLTestWindow.h"
@@ -53,17 +54,7 @@ class LivingLifePageFreshStartTest : public PageOverPipe {
             ASSERT_TRUE(mDir.write("settings/vogModeOn.ini", "1"));
             TranslationManager::setLanguageData(languageData, true);
 
-            std::vector<TestSprite> sprites = personSprites();
-            sprites.push_back({bushSpriteID, "Bush", 40, 60});
-            ASSERT_TRUE(loadTestSprites(mDir, sprites));
-            HandMadeObject bush(bushID, 1);
-            bush.sprite(0, bushSpriteID, 0, 30);
-            bush->permanent = true;
-            bush->blocksWalking = true;
-            ASSERT_EQ(bush.fileInBank(), bushID);
-            HandMadeObject person(personID, numPersonSprites);
-            makePerson(&person);
-            ASSERT_EQ(person.fileInBank(), personID);
+            ASSERT_NO_FATAL_FAILURE(filePersonAndBush(mDir, personID, bushID, bushSpriteID));
 
             mFont.reset(new Font("font_32_64.tga", 6, 16, false, 16));
             GameState *g = getGameState();

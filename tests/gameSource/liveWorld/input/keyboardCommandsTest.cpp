@@ -19,7 +19,7 @@
 #include "gameSource/liveWorld/interface/interfaceState.h"
 #include "gameSource/liveWorld/interface/notePaper.h"
 #include "gameSource/toolkit/textField.h"
-#include "tests/gameSource/liveWorld/emptyBanks.h"
+#include "tests/gameSource/liveWorld/handMadeContent.h"
 #include "tests/support/FakeGameClock.h"
 #include "tests/support/GLTestWindow.h"
 #include "tests/support/HandMadeObject.h"

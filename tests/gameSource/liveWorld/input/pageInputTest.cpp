@@ -16,7 +16,7 @@
 #include "gameSource/content/spriteBank.h"
 #include "gameSource/content/transitionBank.h"
 #include "gameSource/liveWorld/LivingLifePage.h"
-#include "tests/gameSource/liveWorld/emptyBanks.h"
+#include "tests/gameSource/liveWorld/handMadeContent.h"
 #include "tests/gameSource/liveWorld/pageOverPipe.h"
 #include "tests/support/GLTestWindow.h"
 #include "tests/support/HandMadePerson.h"
@@ -42,20 +42,10 @@ class PageInputTest : public PageOverPipe {
             PageOverPipe::SetUp();
             TranslationManager::setLanguageData("reasonUnknown \"Unknown causes\"\n", true);
 
-            std::vector<TestSprite> sprites = personSprites();
-            sprites.push_back({bushSpriteID, "Bush", 40, 60});
-            ASSERT_TRUE(loadTestSprites(mDir, sprites));
-            HandMadeObject bush(bushID, 1);
-            bush.sprite(0, bushSpriteID, 0, 30);
-            bush->permanent = true;
-            bush->blocksWalking = true;
-            ASSERT_EQ(bush.fileInBank(), bushID);
+            ASSERT_NO_FATAL_FAILURE(filePersonAndBush(mDir, personID, bushID, bushSpriteID));
             HandMadeObject berry(berryID, 0);
             berry->foodValue = 1;
             ASSERT_EQ(berry.fileInBank(), berryID);
-            HandMadeObject person(personID, numPersonSprites);
-            makePerson(&person);
-            ASSERT_EQ(person.fileInBank(), personID);
             mDir.write("categories/.keep", "");
             mDir.write("transitions/.keep", "");
             loadEmptyRuleBanks();

@@ -16,7 +16,7 @@
 #include "gameSource/liveWorld/interface/hintSheets.h"
 #include "gameSource/liveWorld/interface/interfaceState.h"
 #include "gameSource/toolkit/textField.h"
-#include "tests/gameSource/liveWorld/emptyBanks.h"
+#include "tests/gameSource/liveWorld/handMadeContent.h"
 #include "tests/support/FakeGameClock.h"
 #include "tests/support/GLTestWindow.h"
 #include "tests/support/HandMadePerson.h"

@@ -11,7 +11,7 @@
 #include "gameSource/content/categoryBank.h"
 #include "gameSource/content/objectBank.h"
 #include "gameSource/liveWorld/interface/hintList.h"
-#include "tests/gameSource/liveWorld/emptyBanks.h"
+#include "tests/gameSource/liveWorld/handMadeContent.h"
 #include "tests/support/HandMadeObject.h"
 #include "tests/support/TempDir.h"
 

@@ -17,6 +17,7 @@
 #include "gameSource/content/spriteBank.h"
 #include "tests/support/DrawCallRecorder.h"
 #include "tests/support/FakeGameClock.h"
+#include "tests/gameSource/liveWorld/handMadeContent.h"
 #include "tests/gameSource/liveWorld/pageOverPipe.h"
 #include "tests/support/GLTestWindow.h"
 #include "tests/support/HandMadeObject.h"
@@ -66,15 +67,7 @@ class PageReadouts : public testing::Test {
             g->handwritingFont = g->mainFont = g->smallFont = g->numbersFontFixed = mFont.get();
             ASSERT_TRUE(mDir.write("settings/vogModeOn.ini", "1"));
 
-            TestSprite red = {1, "Thing", 40, 40};
-            red.g = red.b = 0;
-            TestSprite blue = {2, "Body", 40, 40};
-            blue.r = blue.g = 0;
-            ASSERT_TRUE(loadTestSprites(mDir, {red, blue}));
-            mThing.sprite(0, 1, 0, 0);
-            mBody.sprite(0, 2, 0, 0);
-            ASSERT_EQ(mThing.fileInBank(), thingID);
-            ASSERT_EQ(mBody.fileInBank(), bodyID);
+            ASSERT_NO_FATAL_FAILURE(fileThingAndBody(mDir, &mThing, &mBody));
             setViewSize(1280);
         }
 
