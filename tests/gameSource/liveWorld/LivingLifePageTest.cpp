@@ -378,11 +378,7 @@ TEST_F(LivingLifePageTest, WorldMessagesReachTheirUnitsAndANewLifeForgetsThem) {
     logIn(&page);
     arrive(&page);
     const LiveWorldContext &c = page.getContext();
-    PersonLine other;
-    other.id = 13;
-    other.xd = 6;
-    other.yd = -3;
-    mPipe.toClient(buildPlayerUpdate({ other }) + "FM#");
+    mPipe.toClient(buildPlayerUpdate({ personAt(13, 6, -3) }) + "FM#");
     run(&page, 0.1);
     ASSERT_EQ(c.people->size(), 2);
 

@@ -23,15 +23,6 @@ std::string take(char *inText) {
     return s;
 }
 
-int count(const std::string &inText, const std::string &inPart) {
-    int n = 0;
-    for (size_t at = inText.find(inPart); at != std::string::npos;
-         at = inText.find(inPart, at + 1)) {
-        n++;
-    }
-    return n;
-}
-
 // The chalk speech the page draws, as a list.
 class SpeechRecorder : public SpeechLayerCalls {
     public:

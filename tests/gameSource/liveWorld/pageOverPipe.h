@@ -21,6 +21,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "gameSource/appFlow/gameState.h"
 #include "gameSource/liveWorld/LivingLifePage.h"
@@ -66,6 +67,28 @@ inline std::string bareCells(int inCount) {
         cells += "0:0:0 ";
     }
     return cells;
+}
+
+// How often inPart stands in inText, overlapping places each counted: the messages sent, say.
+inline int count(const std::string &inText, const std::string &inPart) {
+    int n = 0;
+    for (size_t at = inText.find(inPart); at != std::string::npos;
+         at = inText.find(inPart, at + 1)) {
+        n++;
+    }
+    return n;
+}
+
+// For a test that steps the page itself: activates inPage afresh and queues at once the
+// greeting, the acceptance, a 2 x 2 chunk of bare ground and the first update of inPeople, the
+// last of them the player.
+inline void arriveAtOnce(LivingLifePage *inPage, PipeWorldSocket *ioPipe,
+                         const std::vector<PersonLine> &inPeople) {
+    inPage->base_makeActive(true);
+    inPage->base_step();
+    ioPipe->toClient(buildSN(1, 10, "c", 361) + "ACCEPTED\n#");
+    ioPipe->toClient(buildMapChunk(2, 2, 0, 0, "0:0:0 0:0:0 0:0:0 0:0:0") +
+                     buildPlayerUpdate(inPeople) + "FM#");
 }
 
 class PageOverPipe : public testing::Test {

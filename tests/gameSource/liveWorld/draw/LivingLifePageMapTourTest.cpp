@@ -71,11 +71,7 @@ void tourTwoScreens(const TempDir &inFolder) {
     PipeWorldSocket pipe;
     RecordingLiveWorldSound sound;
     LivingLifePage page(&pipe, &sound);
-    page.base_makeActive(true);
-    page.base_step();
-    pipe.toClient(buildSN(1, 10, "c", 361) + "ACCEPTED\n#");
-    pipe.toClient(buildMapChunk(2, 2, 0, 0, "0:0:0 0:0:0 0:0:0 0:0:0") +
-                  buildPlayerUpdate({personAt(12, 5, -3)}) + "FM#");
+    arriveAtOnce(&page, &pipe, {personAt(12, 5, -3)});
     // Each chunk answers its request once: the thing sits at the chunk's centre cell.
     bool firstSent = false;
     bool secondSent = false;

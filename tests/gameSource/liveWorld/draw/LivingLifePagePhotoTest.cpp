@@ -25,19 +25,6 @@
 #include "tests/support/ScriptedWorldServer.h"
 #include "tests/support/TempDir.h"
 
-namespace {
-
-int count(const std::string &inText, const std::string &inPart) {
-    int n = 0;
-    for (size_t at = inText.find(inPart); at != std::string::npos;
-         at = inText.find(inPart, at + 1)) {
-        n++;
-    }
-    return n;
-}
-
-}  // namespace
-
 // The whole road of a photo in the running page, in a real window: the player's use makes a
 // camera; the page fetches a sequence number from the photo service, asks the world server
 // once to sign it, and with the server's signature takes the frame around the camera and posts
@@ -68,14 +55,8 @@ TEST(PagePhoto, ThePlayersCameraPostsASignedPhotoOfTheFrame) {
     RecordingLiveWorldSound sound;
     {
         LivingLifePage page(&pipe, &sound);
-        page.base_makeActive(true);
-        page.base_step();
-        pipe.toClient(buildSN(1, 10, "c", 361) + "ACCEPTED\n#");
-        PersonLine player = personAt(12, 5, -3);
-        PersonLine subject = personAt(13, 8, -3);
         // The last person of the first update is the player.
-        pipe.toClient(buildMapChunk(2, 2, 0, 0, "0:0:0 0:0:0 0:0:0 0:0:0") +
-                      buildPlayerUpdate({subject, player}) + "FM#");
+        arriveAtOnce(&page, &pipe, {personAt(13, 8, -3), personAt(12, 5, -3)});
         bool used = false;
         bool signedIt = false;
         for (int frame = 0; frame < 3000 && services.requests("submit_photo").empty();

@@ -18,7 +18,7 @@
 #include "gameSource/content/objectBank.h"
 #include "gameSource/content/spriteBank.h"
 #include "gameSource/content/transitionBank.h"
-#include "tests/gameSource/liveWorld/emptyBanks.h"
+#include "tests/gameSource/liveWorld/handMadeContent.h"
 #include "tests/gameSource/liveWorld/pageOverPipe.h"
 #include "tests/support/DrawCallRecorder.h"
 #include "tests/support/GLTestWindow.h"

@@ -16,6 +16,7 @@
 #include "gameSource/content/animationBank.h"
 #include "gameSource/content/objectBank.h"
 #include "gameSource/content/spriteBank.h"
+#include "tests/gameSource/liveWorld/handMadeContent.h"
 #include "tests/gameSource/liveWorld/pageOverPipe.h"
 #include "tests/support/DrawCallRecorder.h"
 #include "tests/support/GLTestWindow.h"
@@ -54,15 +55,6 @@ class PhotoRecorder : public PhotoServices {
         }
         int photos = 0;
 };
-
-int count(const std::string &inText, const std::string &inPart) {
-    int n = 0;
-    for (size_t at = inText.find(inPart); at != std::string::npos;
-         at = inText.find(inPart, at + 1)) {
-        n++;
-    }
-    return n;
-}
 
 // The world server's side of a log-in and arrival over a real connection: the map and the
 // player (id 12) at cell (5, -3), then nothing more for a while.
@@ -235,15 +227,7 @@ class WorldFrameInAWindow : public PageOverPipe {
             ASSERT_TRUE(mGraphicsLinked);
             ASSERT_TRUE(mWindow.isOpen()) << mWindow.error();
             getGameState()->handwritingFont = mFont;
-            TestSprite red = {1, "Thing", 40, 40};
-            red.g = red.b = 0;
-            TestSprite blue = {2, "Body", 40, 40};
-            blue.r = blue.g = 0;
-            ASSERT_TRUE(loadTestSprites(mDir, {red, blue}));
-            mThing.sprite(0, 1, 0, 0);
-            mBody.sprite(0, 2, 0, 0);
-            ASSERT_EQ(mThing.fileInBank(), thingID);
-            ASSERT_EQ(mBody.fileInBank(), bodyID);
+            ASSERT_NO_FATAL_FAILURE(fileThingAndBody(mDir, &mThing, &mBody));
             PageOverPipe::SetUp();
             logIn();
             arrive();
