@@ -16,20 +16,16 @@
 #include "gameSource/content/objectBank.h"
 #include "gameSource/content/spriteBank.h"
 #include "gameSource/liveWorld/interface/hintSheets.h"
+#include "tests/gameSource/liveWorld/handMadeContent.h"
+#include "tests/gameSource/liveWorld/pageOverPipe.h"
 #include "tests/support/DrawCallRecorder.h"
-#include "tests/support/FakeGameClock.h"
 #include "tests/support/GLTestWindow.h"
 #include "tests/support/HandMadePerson.h"
-#include "tests/support/PipeWorldSocket.h"
-#include "tests/support/RecordingLiveWorldSound.h"
-#include "tests/support/ScriptedWorldServer.h"
-#include "tests/support/TempDir.h"
 
 namespace {
 
 enum { bushSpriteID = 1 };
 enum { bushID = 10, personID = 20 };
-const int ourID = 12;
 
 // The read-outs write these while they wait for their first measure.
 const char *languageData =
@@ -45,42 +41,20 @@ const char *languageData =
 // application state: the player (a person of 20 at cell (3, 3)) on a 10 x 10 chunk of bare
 // ground, a bush object, and view mode allowed. Each life logs in anew and ends in the
 // player's death.
-class LivingLifePageFreshStartTest : public testing::Test {
+class LivingLifePageFreshStartTest : public PageOverPipe {
     protected:
-        TempDir mDir;
-        ScopedChdir mChdir{mDir.path()};
-        FakeGameClock mClock;
         GLTestWindow mWindow{64, 64};
-        PipeWorldSocket mPipe;
-        RecordingLiveWorldSound mSound;
         std::unique_ptr<Font> mFont;
-        std::unique_ptr<LivingLifePage> mPage;
 
         void SetUp() override {
+            PageOverPipe::SetUp();
             ASSERT_TRUE(mWindow.isOpen()) << mWindow.error();
             ASSERT_EQ(symlink(sourcePath("data/graphics").c_str(), mDir.file("graphics").c_str()),
                       0);
             ASSERT_TRUE(mDir.write("settings/vogModeOn.ini", "1"));
             TranslationManager::setLanguageData(languageData, true);
-            setServerIP("127.0.0.1");
-            setServerPort(8005);
-            setUserEmail("a@b.c");
-            setAccountKey("abcd-ef12");
-            setUserTwinCode(NULL);
-            getGameState()->userReconnect = false;
-            getGameState()->frameRateFactor = 1;
 
-            std::vector<TestSprite> sprites = personSprites();
-            sprites.push_back({bushSpriteID, "Bush", 40, 60});
-            ASSERT_TRUE(loadTestSprites(mDir, sprites));
-            HandMadeObject bush(bushID, 1);
-            bush.sprite(0, bushSpriteID, 0, 30);
-            bush->permanent = true;
-            bush->blocksWalking = true;
-            ASSERT_EQ(bush.fileInBank(), bushID);
-            HandMadeObject person(personID, numPersonSprites);
-            makePerson(&person);
-            ASSERT_EQ(person.fileInBank(), personID);
+            ASSERT_NO_FATAL_FAILURE(filePersonAndBush(mDir, personID, bushID, bushSpriteID));
 
             mFont.reset(new Font("font_32_64.tga", 6, 16, false, 16));
             GameState *g = getGameState();
@@ -89,49 +63,21 @@ class LivingLifePageFreshStartTest : public testing::Test {
         }
 
         void TearDown() override {
-            mPage.reset();
+            PageOverPipe::TearDown();
             TextField::unfocusAll();
             GameState *g = getGameState();
             g->handwritingFont = g->mainFont = g->smallFont = g->numbersFontFixed = NULL;
             mFont.reset();
-            setAccountKey(NULL);
-            setServerIP(NULL);
-            setUserEmail(NULL);
             freeAnimationBank();
             freeObjectBank();
             freeSpriteBank();
         }
 
-        void frames(int inCount) {
-            for (int i = 0; i < inCount; i++) {
-                mClock.advance(1.0 / 60);
-                mPage->base_step();
-            }
-        }
-
         // A fresh activation, the log-in, the chunk and the player, the first object set.
         void live() {
-            mPage->base_makeActive(true);
-            mPage->base_step();
-            mPipe.toClient(buildSN(1, 10, "challenge42", 361));
-            frames(70);
-            mPipe.toClient("ACCEPTED\n#");
-            frames(2);
-            std::string cells;
-            for (int i = 0; i < 100; i++) {
-                cells += "0:0:0 ";
-            }
-            mPipe.toClient(buildMapChunk(10, 10, 0, 0, cells));
-            PersonLine p;
-            p.id = ourID;
+            PersonLine p = personAt(ourID, 3, 3);
             p.displayID = personID;
-            p.xd = 3;
-            p.yd = 3;
-            mPipe.toClient(buildPlayerUpdate({p}) + "FM#");
-            frames(2);
-            const LiveWorldContext &c = mPage->getContext();
-            ASSERT_EQ(c.people->ourID, ourID);
-            ASSERT_TRUE(c.state->mDoneLoadingFirstObjectSet);
+            arriveOnBareGround(p);
             mPipe.sent.clear();
         }
 

@@ -13,44 +13,25 @@
 #include "brassLoom/util/TranslationManager.h"
 #include "gameSource/appFlow/gameState.h"
 #include "gameSource/content/objectBank.h"
-#include "tests/support/FakeGameClock.h"
+#include "tests/gameSource/liveWorld/pageOverPipe.h"
 #include "tests/support/GLTestWindow.h"
 #include "tests/support/HandMadeObject.h"
-#include "tests/support/PipeWorldSocket.h"
-#include "tests/support/RecordingLiveWorldSound.h"
-#include "tests/support/ScriptedWorldServer.h"
-#include "tests/support/TempDir.h"
 
 namespace {
 
 // A home marker object, a plain one and a food.
 enum { markerID = 100, stoneID = 50, berryID = 31 };
-const int ourID = 12;
 
 // The page over an in-memory connection on a received strip of ground 16 cells long (cells 0
 // to 15 of row 0; every other window cell not yet received), with the player at (5, 0).
-class LivingLifePageHomeMarkersTest : public testing::Test {
+class LivingLifePageHomeMarkersTest : public PageOverPipe {
     protected:
-        TempDir mDir;
-        ScopedChdir mChdir{mDir.path()};
-        FakeGameClock mClock;
-        PipeWorldSocket mPipe;
-        RecordingLiveWorldSound mSound;
-        std::unique_ptr<LivingLifePage> mPage;
-
         void SetUp() override {
-            ASSERT_TRUE(mDir.write("settings/.keep", ""));
+            PageOverPipe::SetUp();
             TranslationManager::setLanguageData("reasonUnknown \"Unknown causes\"\n"
                                                 "leaderCommand \"/LEADER\"\n"
                                                 "leaderLabel \"LEADER\"\n",
                                                 true);
-            setServerIP("127.0.0.1");
-            setServerPort(8005);
-            setUserEmail("a@b.c");
-            setAccountKey("abcd-ef12");
-            setUserTwinCode(NULL);
-            getGameState()->userReconnect = false;
-            getGameState()->frameRateFactor = 1;
             HandMadeObject marker(markerID, 0);
             marker->homeMarker = true;
             ASSERT_EQ(marker.fileInBank(), markerID);
@@ -62,56 +43,25 @@ class LivingLifePageHomeMarkersTest : public testing::Test {
         }
 
         void TearDown() override {
-            mPage.reset();
-            setAccountKey(NULL);
-            setServerIP(NULL);
-            setUserEmail(NULL);
+            PageOverPipe::TearDown();
             freeObjectBank();
         }
 
-        const LiveWorldContext &c() { return mPage->getContext(); }
-        HomeMarkers *markers() { return c().homeMarkers; }
-
-        void run(double inSeconds, double inStep = 0.1) {
-            for (double t = 0; t < inSeconds - 1e-9; t += inStep) {
-                mClock.advance(inStep);
-                mPage->base_step();
-            }
-        }
-
-        // The messages as one frame, handled in the next step.
-        void frame(const std::string &inMessages) {
-            mPipe.toClient(inMessages + "FM#");
-            run(0.1);
-        }
+        HomeMarkers *markers() { return context().homeMarkers; }
 
         PersonLine person(int inID, int inX, double inAge = 20) {
-            PersonLine p;
-            p.id = inID;
-            p.xd = inX;
+            PersonLine p = personAt(inID, inX, 0);
             p.age = inAge;
             return p;
         }
 
         // A new life logged in, then the strip and the player's person inOurID.
         void arrive(int inOurID = ourID) {
-            if (mPage == NULL) {
-                mPage.reset(new LivingLifePage(&mPipe, &mSound));
-            }
-            mPage->base_makeActive(true);
-            mPage->base_step();
-            mPipe.toClient(buildSN(1, 10, "challenge42", 361));
-            run(1.1);
-            mPipe.toClient("ACCEPTED\n#");
-            run(0.1);
-            std::string cells;
-            for (int i = 0; i < 16; i++) {
-                cells += "0:0:0 ";
-            }
-            mPipe.toClient(buildMapChunk(16, 1, 0, 0, cells));
+            logIn();
+            mPipe.toClient(buildMapChunk(16, 1, 0, 0, bareCells(16)));
             frame(buildPlayerUpdate({person(inOurID, 5)}));
-            ASSERT_EQ(c().people->ourID, inOurID);
-            ASSERT_TRUE(c().state->mDoneLoadingFirstObjectSet);
+            ASSERT_EQ(context().people->ourID, inOurID);
+            ASSERT_TRUE(context().state->mDoneLoadingFirstObjectSet);
         }
 
         // "MX" setting object inID at (inX, 0), done by person inActorID.
@@ -161,12 +111,12 @@ TEST_F(LivingLifePageHomeMarkersTest, TheFlightOfThePlayerEmptiesTheMarkers) {
     ASSERT_EQ(stack(), "2,0");
     frame("FD\n40 30 0\n#");
     EXPECT_EQ(stack(), "2,0");
-    EXPECT_EQ(c().state->mFirstServerMessagesReceived, 3);
+    EXPECT_EQ(context().state->mFirstServerMessagesReceived, 3);
 
     frame("FD\n12 30 0\n#");
     EXPECT_EQ(stack(), "");
-    EXPECT_TRUE(c().state->mPlayerInFlight);
-    EXPECT_EQ(c().state->mFirstServerMessagesReceived, 2);
+    EXPECT_TRUE(context().state->mPlayerInFlight);
+    EXPECT_EQ(context().state->mFirstServerMessagesReceived, 2);
 }
 
 TEST_F(LivingLifePageHomeMarkersTest, AReconnectionAsTheSamePersonKeepsTheMarkers) {
@@ -200,7 +150,7 @@ TEST_F(LivingLifePageHomeMarkersTest, APersonMarkerFollowsThePersonWalking) {
     const double frameTime = 1.0 / 60;
     frame("PM\n40 6 0 1.0 1.0 0 1 0 2 0 3 0 4 0\n#");
     run(0.4, frameTime);
-    LiveObject *walker = c().people->getGameObject(40);
+    LiveObject *walker = context().people->getGameObject(40);
     ASSERT_NE(walker, nullptr);
     GridPos drawn = {(int)lrint(walker->currentPos.x), (int)lrint(walker->currentPos.y)};
     ASSERT_GT(drawn.x, 6);
@@ -226,7 +176,7 @@ TEST_F(LivingLifePageHomeMarkersTest, ACarriedBabysMarkerFollowsTheCarrier) {
     PersonLine carrier = person(40, 9, 30);
     carrier.holding = "-41";
     frame(buildPlayerUpdate({carrier}));
-    ASSERT_EQ(c().people->getGameObject(41)->heldByAdultID, 40);
+    ASSERT_EQ(context().people->getGameObject(41)->heldByAdultID, 40);
     EXPECT_EQ(top()->pos.x, 9);
 
     // The carried baby's own update leaves its marker with the carrier.

@@ -7,62 +7,18 @@
 #include "brassLoom/util/TranslationManager.h"
 #include "brassLoom/util/stringUtils.h"
 #include "gameSource/appFlow/gameState.h"
-#include "tests/support/FakeGameClock.h"
-#include "tests/support/PipeWorldSocket.h"
-#include "tests/support/RecordingLiveWorldSound.h"
-#include "tests/support/ScriptedWorldServer.h"
-#include "tests/support/TempDir.h"
+#include "tests/gameSource/liveWorld/pageOverPipe.h"
 
 namespace {
 
 // A page logged in over an in-memory connection, its player (id 12) standing at (5, -3).
-class LivingLifePageLinkTest : public testing::Test {
+class LivingLifePageLinkTest : public PageOverPipe {
     protected:
-        TempDir mDir;
-        ScopedChdir mChdir{mDir.path()};
-        FakeGameClock mClock;
-        PipeWorldSocket mPipe;
-        RecordingLiveWorldSound mSound;
-
-        LivingLifePageLinkTest() {
-            TranslationManager::setLanguageData("", true);
-            setServerIP("127.0.0.1");
-            setServerPort(8005);
-            setUserEmail("a@b.c");
-            setAccountKey("abcd-ef12");
-            getGameState()->userReconnect = false;
-            getGameState()->frameRateFactor = 1;
-            setUserTwinCode(NULL);
-        }
-        ~LivingLifePageLinkTest() override {
-            setAccountKey(NULL);
-            setServerIP(NULL);
-            setUserEmail(NULL);
-        }
-
-        void SetUp() override { ASSERT_TRUE(mDir.write("settings/.keep", "")); }
-
-        void run(LivingLifePage *ioPage, double inSeconds) {
-            for (double t = 0; t < inSeconds - 1e-9; t += 0.1) {
-                mClock.advance(0.1);
-                ioPage->base_step();
-            }
-        }
+        LivingLifePageLinkTest() { TranslationManager::setLanguageData("", true); }
 
         void logInAndArrive(LivingLifePage *ioPage) {
-            ioPage->base_makeActive(true);
-            ioPage->base_step();
-            mPipe.toClient(buildSN(1, 10, "challenge42", 361));
-            run(ioPage, 1.1);
-            mPipe.toClient("ACCEPTED\n#");
-            run(ioPage, 0.1);
-            PersonLine person;
-            person.id = 12;
-            person.xd = 5;
-            person.yd = -3;
-            mPipe.toClient(buildMapChunk(2, 2, 0, 0, "0 0 0 0 "));
-            mPipe.toClient(buildPlayerUpdate({person}) + "FM#");
-            run(ioPage, 0.1);
+            logIn(ioPage);
+            arrive(ioPage);
             ASSERT_NE(ioPage->getContext().people->getOurLiveObject(), nullptr);
         }
 };

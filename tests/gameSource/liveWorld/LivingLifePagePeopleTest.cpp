@@ -14,17 +14,12 @@
 #include "gameSource/appFlow/gameState.h"
 #include "gameSource/content/objectBank.h"
 #include "gameSource/toolkit/picker.h"
-#include "tests/support/FakeGameClock.h"
+#include "tests/gameSource/liveWorld/pageOverPipe.h"
 #include "tests/support/GLTestWindow.h"
 #include "tests/support/HandMadeObject.h"
-#include "tests/support/PipeWorldSocket.h"
-#include "tests/support/RecordingLiveWorldSound.h"
-#include "tests/support/ScriptedWorldServer.h"
-#include "tests/support/TempDir.h"
 
 namespace {
 
-const int ourID = 12;
 const int otherID = 40;
 
 // Objects of the people's updates. Sound ids: creation 100 + id, using 200 + id, eating
@@ -72,25 +67,11 @@ bool contains(const std::vector<std::string> &inCalls, const std::string &inCall
 // A page over an in-memory connection with the player (id 12 at cell (5, -3)) and another
 // person (id 40 at cell (8, -3)) in the world; every update of theirs goes through the page's
 // step.
-class LivingLifePagePeopleTest : public testing::Test {
+class LivingLifePagePeopleTest : public PageOverPipe {
     protected:
-        TempDir mDir;
-        ScopedChdir mChdir{mDir.path()};
-        FakeGameClock mClock;
-        PipeWorldSocket mPipe;
-        RecordingLiveWorldSound mSound;
-        std::unique_ptr<LivingLifePage> mPage;
-
         void SetUp() override {
-            ASSERT_TRUE(mDir.write("settings/.keep", ""));
+            PageOverPipe::SetUp();
             TranslationManager::setLanguageData("reasonUnknown \"Unknown causes\"\n", true);
-            setServerIP("127.0.0.1");
-            setServerPort(8005);
-            setUserEmail("a@b.c");
-            setAccountKey("abcd-ef12");
-            setUserTwinCode(NULL);
-            getGameState()->userReconnect = false;
-            getGameState()->frameRateFactor = 1;
             addObject(bodyID, "Person");
             addObject(berryID, "Berry", 3);
             addObject(stoneID, "Stone");
@@ -102,46 +83,25 @@ class LivingLifePagePeopleTest : public testing::Test {
         }
 
         void TearDown() override {
-            mPage.reset();
-            setAccountKey(NULL);
-            setServerIP(NULL);
-            setUserEmail(NULL);
+            PageOverPipe::TearDown();
             freeObjectBank();
         }
 
-        void run(double inSeconds) {
-            for (double t = 0; t < inSeconds - 1e-9; t += 0.1) {
-                mClock.advance(0.1);
-                mPage->base_step();
-            }
-        }
-
         PersonLine person(int inID, const std::string &inHolding = "0") {
-            PersonLine p;
-            p.id = inID;
+            PersonLine p = personAt(inID, inID == ourID ? 5 : 8, -3);
             p.displayID = bodyID;
-            p.xd = inID == ourID ? 5 : 8;
-            p.yd = -3;
             p.holding = inHolding;
             return p;
         }
 
-        void receive(const std::vector<PersonLine> &inLines) {
-            mPipe.toClient(buildPlayerUpdate(inLines) + "FM#");
-            run(0.1);
-        }
+        void receive(const std::vector<PersonLine> &inLines) { frame(buildPlayerUpdate(inLines)); }
 
         // Logs in; the player arrives first, then the other person.
         void arrive() {
             // The live triggers are the program's own: one page at a time reads and frees them.
             mPage.reset();
             mPage.reset(new LivingLifePage(&mPipe, &mSound));
-            mPage->base_makeActive(true);
-            mPage->base_step();
-            mPipe.toClient(buildSN(1, 10, "challenge42", 361));
-            run(1.1);
-            mPipe.toClient("ACCEPTED\n#");
-            run(0.1);
+            logIn();
             mPipe.toClient(buildMapChunk(2, 2, 0, 0, "0 0 0 0 "));
             receive({person(ourID)});
             receive({person(otherID)});
@@ -151,7 +111,6 @@ class LivingLifePagePeopleTest : public testing::Test {
             mSound.calls.clear();
         }
 
-        const LiveWorldContext &context() { return mPage->getContext(); }
         LiveObject *ours() { return context().people->getGameObject(ourID); }
         LiveObject *other() { return context().people->getGameObject(otherID); }
 };

@@ -12,12 +12,8 @@
 #include "brassLoom/util/stringUtils.h"
 #include "gameSource/appFlow/gameState.h"
 #include "gameSource/content/objectBank.h"
-#include "tests/support/FakeGameClock.h"
+#include "tests/gameSource/liveWorld/pageOverPipe.h"
 #include "tests/support/HandMadeObject.h"
-#include "tests/support/PipeWorldSocket.h"
-#include "tests/support/RecordingLiveWorldSound.h"
-#include "tests/support/ScriptedWorldServer.h"
-#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -31,16 +27,9 @@ bool startsWith(const std::string &inText, const std::string &inStart) {
     return inText.compare(0, inStart.size(), inStart) == 0;
 }
 
-// A page over an in-memory connection, with the clock, the settings and the application
-// state in the test's hands.
-class LivingLifePageTest : public testing::Test {
+// The page over an in-memory connection, with the death notices' texts.
+class LivingLifePageTest : public PageOverPipe {
     protected:
-        TempDir mDir;
-        ScopedChdir mChdir{ mDir.path() };
-        FakeGameClock mClock;
-        PipeWorldSocket mPipe;
-        RecordingLiveWorldSound mSound;
-
         LivingLifePageTest() {
             TranslationManager::setLanguageData(
                 "deathAgeOne \"Died at one year old\"\n"
@@ -49,49 +38,6 @@ class LivingLifePageTest : public testing::Test {
                 "reasonUnknown \"Unknown causes\"\n"
                 "reasonHunger \"Starvation\"\n",
                 true);
-            setServerIP("127.0.0.1");
-            setServerPort(8005);
-            setUserEmail("a@b.c");
-            setAccountKey("abcd-ef12");
-            getGameState()->userReconnect = false;
-            setUserTwinCode(NULL);
-        }
-        ~LivingLifePageTest() override {
-            setAccountKey(NULL);
-            setServerIP(NULL);
-            setUserEmail(NULL);
-        }
-
-        void SetUp() override { ASSERT_TRUE(mDir.write("settings/.keep", "")); }
-
-        void run(LivingLifePage *ioPage, double inSeconds, double inStep = 0.1) {
-            for (double t = 0; t < inSeconds - 1e-9; t += inStep) {
-                mClock.advance(inStep);
-                ioPage->base_step();
-            }
-        }
-
-        // Activates the page afresh and logs in: greeting, log-in line, ACCEPTED.
-        void logIn(LivingLifePage *ioPage) {
-            ioPage->base_makeActive(true);
-            ioPage->base_step();
-            mPipe.toClient(buildSN(1, 10, "challenge42", 361));
-            run(ioPage, 1.1);
-            ASSERT_TRUE(startsWith(mPipe.sent, "LOGIN ")) << mPipe.sent;
-            mPipe.toClient("ACCEPTED\n#");
-            run(ioPage, 0.1);
-            ASSERT_TRUE(ioPage->getContext().link->getWaitForFrameMessages());
-        }
-
-        // The player's person (id 12, 20 years old at cell (5, -3)) and a map chunk.
-        void arrive(LivingLifePage *ioPage) {
-            PersonLine person;
-            person.id = 12;
-            person.xd = 5;
-            person.yd = -3;
-            mPipe.toClient(buildMapChunk(2, 2, 0, 0, "0 0 0 0 "));
-            mPipe.toClient(buildPlayerUpdate({ person }) + "FM#");
-            run(ioPage, 0.1);
         }
 };
 
@@ -432,11 +378,7 @@ TEST_F(LivingLifePageTest, WorldMessagesReachTheirUnitsAndANewLifeForgetsThem) {
     logIn(&page);
     arrive(&page);
     const LiveWorldContext &c = page.getContext();
-    PersonLine other;
-    other.id = 13;
-    other.xd = 6;
-    other.yd = -3;
-    mPipe.toClient(buildPlayerUpdate({ other }) + "FM#");
+    mPipe.toClient(buildPlayerUpdate({ personAt(13, 6, -3) }) + "FM#");
     run(&page, 0.1);
     ASSERT_EQ(c.people->size(), 2);
 

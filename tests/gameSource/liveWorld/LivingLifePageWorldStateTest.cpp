@@ -11,13 +11,9 @@
 #include "gameSource/appFlow/gameState.h"
 #include "gameSource/content/objectBank.h"
 #include "gameSource/liveWorld/draw/ground.h"
+#include "tests/gameSource/liveWorld/pageOverPipe.h"
 #include "tests/support/DrawCallRecorder.h"
-#include "tests/support/FakeGameClock.h"
 #include "tests/support/HandMadeObject.h"
-#include "tests/support/PipeWorldSocket.h"
-#include "tests/support/RecordingLiveWorldSound.h"
-#include "tests/support/ScriptedWorldServer.h"
-#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -25,15 +21,6 @@ std::string take(char *inText) {
     std::string s = inText == NULL ? "(null)" : inText;
     delete [] inText;
     return s;
-}
-
-int count(const std::string &inText, const std::string &inPart) {
-    int n = 0;
-    for (size_t at = inText.find(inPart); at != std::string::npos;
-         at = inText.find(inPart, at + 1)) {
-        n++;
-    }
-    return n;
 }
 
 // The chalk speech the page draws, as a list.
@@ -95,17 +82,11 @@ class NoRows : public WorldRowCalls {
 
 // A page over an in-memory connection, logged in, with its player (id 12) arrived at cell
 // (5, -3) under a global offset of (0, 0).
-class WorldState : public testing::Test {
+class WorldState : public PageOverPipe {
     protected:
-        TempDir mDir;
-        ScopedChdir mChdir{mDir.path()};
-        FakeGameClock mClock;
-        PipeWorldSocket mPipe;
-        RecordingLiveWorldSound mSound;
         // What the frames draw.
         DrawCallRecorder mDrawn;
         NoRows mRows;
-        std::unique_ptr<LivingLifePage> mPage;
 
         WorldState() {
             TranslationManager::setLanguageData(
@@ -113,56 +94,16 @@ class WorldState : public testing::Test {
                 "reasonApocalypse \"The end of the world\"\n"
                 "reasonHunger \"Starvation\"\n",
                 true);
-            setServerIP("127.0.0.1");
-            setServerPort(8005);
-            setUserEmail("a@b.c");
-            setAccountKey("abcd-ef12");
-            getGameState()->userReconnect = false;
-            getGameState()->frameRateFactor = 1;
-            setUserTwinCode(NULL);
         }
-        ~WorldState() override {
-            mPage.reset();
-            setAccountKey(NULL);
-            setServerIP(NULL);
-            setUserEmail(NULL);
-            setValleyRows(40, 0);
-        }
+        ~WorldState() override { setValleyRows(40, 0); }
 
         void SetUp() override {
-            ASSERT_TRUE(mDir.write("settings/.keep", ""));
-            mPage.reset(new LivingLifePage(&mPipe, &mSound));
-            mPage->setWorldRowCalls(&mRows);
-            mPage->base_makeActive(true);
-            mPage->base_step();
-            mPipe.toClient(buildSN(1, 10, "challenge42", 361));
-            run(1.1);
-            mPipe.toClient("ACCEPTED\n#");
-            run(0.1);
-            PersonLine person;
-            person.id = 12;
-            person.xd = 5;
-            person.yd = -3;
-            mPipe.toClient(buildMapChunk(2, 2, 0, 0, "0 0 0 0 "));
-            mPipe.toClient(buildPlayerUpdate({person}) + "FM#");
-            run(0.1);
+            PageOverPipe::SetUp();
+            page()->setWorldRowCalls(&mRows);
+            logIn();
+            arrive();
             ASSERT_TRUE(context().state->mDoneLoadingFirstObjectSet);
             mPipe.sent.clear();
-        }
-
-        const LiveWorldContext &context() { return mPage->getContext(); }
-
-        void run(double inSeconds) {
-            for (double t = 0; t < inSeconds - 1e-9; t += 0.1) {
-                mClock.advance(0.1);
-                mPage->base_step();
-            }
-        }
-
-        // Messages of one frame from the server, then a step.
-        void serverFrame(const std::string &inMessages) {
-            mPipe.toClient(inMessages + "FM#");
-            run(0.1);
         }
 
         // The additive rectangles of one drawn frame: the glow.
@@ -193,7 +134,7 @@ TEST_F(WorldState, TheApocalypseGlowsHidesTheHomeAndNamesTheDeath) {
     const SheetLayout &s = *context().sheets;
     EXPECT_GT(s.mHomeSlipPosTargetOffset[0].y, s.mHomeSlipHideOffset[0].y);
 
-    serverFrame("AP\n#");
+    frame("AP\n#");
     // From the next frame on: one 360th a frame, six seconds at 60 frames a second.
     run(0.1);
     std::vector<DrawCallRecorder::Draw> glow = drawnGlow();
@@ -208,11 +149,11 @@ TEST_F(WorldState, TheApocalypseGlowsHidesTheHomeAndNamesTheDeath) {
     ASSERT_EQ(glow.size(), 1u);
     EXPECT_FLOAT_EQ(glow[0].color.a, 1);
 
-    serverFrame("AD\n#");
+    frame("AD\n#");
     EXPECT_TRUE(drawnGlow().empty());
     EXPECT_EQ(context().homeMarkers->homePosStack.size(), 0);
 
-    serverFrame("AP\n#PU\n12 X X 20.5 reason_hunger\n#");
+    frame("AP\n#PU\n12 X X 20.5 reason_hunger\n#");
     EXPECT_TRUE(mPage->checkSignal("died"));
     EXPECT_EQ(take(mPage->getDeathReason()), "Died at 20 years old####The end of the world");
 }
@@ -220,7 +161,7 @@ TEST_F(WorldState, TheApocalypseGlowsHidesTheHomeAndNamesTheDeath) {
 // The server's valley rows are the rows the ground lays its culvert stones on.
 TEST_F(WorldState, TheValleySpacingPlacesTheCulvertRows) {
     EXPECT_TRUE(isCulvertRow(40));
-    serverFrame("VS\n30 7\n#");
+    frame("VS\n30 7\n#");
     EXPECT_TRUE(isCulvertRow(23));
     EXPECT_TRUE(isCulvertRow(-37));
     EXPECT_FALSE(isCulvertRow(40));
@@ -232,7 +173,7 @@ TEST_F(WorldState, TheValleySpacingPlacesTheCulvertRows) {
 TEST_F(WorldState, SpeechAtAPlaceIsDrawnThereUntilItFades) {
     SpeechRecorder speech;
     mPage->setSpeechLayerCalls(&speech);
-    serverFrame("LS\n7 -1 OLD SIGN\n8 0 HERE\n#LS\n7 -1 NEW SIGN\n#");
+    frame("LS\n7 -1 OLD SIGN\n8 0 HERE\n#LS\n7 -1 NEW SIGN\n#");
     mPage->draw({0, 0}, 1);
     ASSERT_EQ(speech.bubbles.size(), 2u);
     EXPECT_EQ(speech.bubbles[0].text, "HERE");
@@ -275,12 +216,12 @@ TEST_F(WorldState, ThePlayersCameraTakesAPhotoThroughTheFourFrames) {
     aside.id = 14;
     aside.xd = 9;
     aside.yd = -1;
-    serverFrame(buildPlayerUpdate({subject, aside}));
+    frame(buildPlayerUpdate({subject, aside}));
     // Someone else's camera, and an object the player puts down, take no photo.
-    serverFrame("MX\n6 -3 0 100 -1\n#MX\n6 -3 0 101 -13\n#");
+    frame("MX\n6 -3 0 100 -1\n#MX\n6 -3 0 101 -13\n#");
     EXPECT_FALSE(context().photo->isTakingPhoto());
 
-    serverFrame("MX\n6 -3 0 100 -1\n#MX\n6 -3 0 101 -12\n#");
+    frame("MX\n6 -3 0 100 -1\n#MX\n6 -3 0 101 -12\n#");
     ASSERT_TRUE(context().photo->isTakingPhoto());
     for (int f = 0; f < 10; f++) {
         mPage->draw({0, 0}, 1);
@@ -289,7 +230,7 @@ TEST_F(WorldState, ThePlayersCameraTakesAPhotoThroughTheFourFrames) {
     EXPECT_NE(mPipe.sent.find("PHOTO 6 -3 31#"), std::string::npos) << mPipe.sent;
     EXPECT_TRUE(photos.photos.empty());
 
-    serverFrame("PH\n6 -3 SIGNED42\n#");
+    frame("PH\n6 -3 SIGNED42\n#");
     mPage->draw({0, 0}, 1);
     ASSERT_EQ(photos.photos.size(), 1u);
     const PhotoRecorder::Photo &p = photos.photos[0];
@@ -301,8 +242,8 @@ TEST_F(WorldState, ThePlayersCameraTakesAPhotoThroughTheFourFrames) {
     EXPECT_FALSE(context().photo->isTakingPhoto());
 
     // A signature with no photo waiting starts nothing and is not kept for the next photo.
-    serverFrame("PH\n6 -3 STALE\n#");
-    serverFrame("MX\n6 -3 0 100 -1\n#MX\n6 -3 0 101 -12\n#");
+    frame("PH\n6 -3 STALE\n#");
+    frame("MX\n6 -3 0 100 -1\n#MX\n6 -3 0 101 -12\n#");
     photos.asks = 5;
     mPipe.sent.clear();
     for (int f = 0; f < 3; f++) {

@@ -15,6 +15,7 @@
 #include "brassLoom/util/TranslationManager.h"
 #include "gameSource/appFlow/gameState.h"
 #include "gameSource/content/objectBank.h"
+#include "tests/gameSource/liveWorld/pageOverPipe.h"
 #include "tests/support/FakeGameClock.h"
 #include "tests/support/GLTestWindow.h"
 #include "tests/support/HandMadeObject.h"
@@ -45,12 +46,7 @@ void tourTwoScreens(const TempDir &inFolder) {
     getGameState()->frameRateFactor = 1;
     setViewSize(1280);
     TranslationManager::setLanguageData("", true);
-    setServerIP("127.0.0.1");
-    setServerPort(8005);
-    setUserEmail("a@b.c");
-    setAccountKey("abcd-ef12");
-    getGameState()->userReconnect = false;
-    setUserTwinCode(NULL);
+    setLogInState();
     for (const char *s : {"mapPullMode 1", "mapPullStartX 0", "mapPullEndX 10",
                           "mapPullStartY 0", "mapPullEndY 0", "hideGameUI 1"}) {
         std::string setting = s;
@@ -75,15 +71,7 @@ void tourTwoScreens(const TempDir &inFolder) {
     PipeWorldSocket pipe;
     RecordingLiveWorldSound sound;
     LivingLifePage page(&pipe, &sound);
-    page.base_makeActive(true);
-    page.base_step();
-    pipe.toClient(buildSN(1, 10, "c", 361) + "ACCEPTED\n#");
-    PersonLine person;
-    person.id = 12;
-    person.xd = 5;
-    person.yd = -3;
-    pipe.toClient(buildMapChunk(2, 2, 0, 0, "0:0:0 0:0:0 0:0:0 0:0:0") +
-                  buildPlayerUpdate({person}) + "FM#");
+    arriveAtOnce(&page, &pipe, {personAt(12, 5, -3)});
     // Each chunk answers its request once: the thing sits at the chunk's centre cell.
     bool firstSent = false;
     bool secondSent = false;

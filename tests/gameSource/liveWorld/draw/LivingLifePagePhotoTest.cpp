@@ -17,25 +17,13 @@
 #include "gameSource/online/photos.h"
 #include "tests/support/FakeGameClock.h"
 #include "tests/support/GLTestWindow.h"
+#include "tests/gameSource/liveWorld/pageOverPipe.h"
 #include "tests/support/HandMadeObject.h"
 #include "tests/support/LoopbackWebServices.h"
 #include "tests/support/PipeWorldSocket.h"
 #include "tests/support/RecordingLiveWorldSound.h"
 #include "tests/support/ScriptedWorldServer.h"
 #include "tests/support/TempDir.h"
-
-namespace {
-
-int count(const std::string &inText, const std::string &inPart) {
-    int n = 0;
-    for (size_t at = inText.find(inPart); at != std::string::npos;
-         at = inText.find(inPart, at + 1)) {
-        n++;
-    }
-    return n;
-}
-
-}  // namespace
 
 // The whole road of a photo in the running page, in a real window: the player's use makes a
 // camera; the page fetches a sequence number from the photo service, asks the world server
@@ -55,13 +43,7 @@ TEST(PagePhoto, ThePlayersCameraPostsASignedPhotoOfTheFrame) {
     services.setAnswer("get_sequence_number", "31");
     SettingsManager::setSetting("photoServerURL", services.url().c_str());
     TranslationManager::setLanguageData("", true);
-    setServerIP("127.0.0.9");
-    setServerPort(8005);
-    setUserEmail("a@b.c");
-    setAccountKey(LoopbackWebServices::testAccountKey);
-    getGameState()->userReconnect = false;
-    getGameState()->frameRateFactor = 1;
-    setUserTwinCode(NULL);
+    setLogInState("127.0.0.9", LoopbackWebServices::testAccountKey);
     HandMadeObject stand(100, 0);
     HandMadeObject camera(101, 0);
     strcpy(camera->description, "Camera +photo");
@@ -73,20 +55,8 @@ TEST(PagePhoto, ThePlayersCameraPostsASignedPhotoOfTheFrame) {
     RecordingLiveWorldSound sound;
     {
         LivingLifePage page(&pipe, &sound);
-        page.base_makeActive(true);
-        page.base_step();
-        pipe.toClient(buildSN(1, 10, "c", 361) + "ACCEPTED\n#");
-        PersonLine player;
-        player.id = 12;
-        player.xd = 5;
-        player.yd = -3;
-        PersonLine subject;
-        subject.id = 13;
-        subject.xd = 8;
-        subject.yd = -3;
         // The last person of the first update is the player.
-        pipe.toClient(buildMapChunk(2, 2, 0, 0, "0:0:0 0:0:0 0:0:0 0:0:0") +
-                      buildPlayerUpdate({subject, player}) + "FM#");
+        arriveAtOnce(&page, &pipe, {personAt(13, 8, -3), personAt(12, 5, -3)});
         bool used = false;
         bool signedIt = false;
         for (int frame = 0; frame < 3000 && services.requests("submit_photo").empty();
@@ -126,7 +96,5 @@ TEST(PagePhoto, ThePlayersCameraPostsASignedPhotoOfTheFrame) {
 
     freePhotos();
     freeObjectBank();
-    setAccountKey(NULL);
-    setServerIP(NULL);
-    setUserEmail(NULL);
+    clearLogInState();
 }

@@ -18,14 +18,11 @@
 #include "gameSource/content/objectBank.h"
 #include "gameSource/content/spriteBank.h"
 #include "gameSource/content/transitionBank.h"
+#include "tests/gameSource/liveWorld/handMadeContent.h"
+#include "tests/gameSource/liveWorld/pageOverPipe.h"
 #include "tests/support/DrawCallRecorder.h"
-#include "tests/support/FakeGameClock.h"
 #include "tests/support/GLTestWindow.h"
 #include "tests/support/HandMadeObject.h"
-#include "tests/support/PipeWorldSocket.h"
-#include "tests/support/RecordingLiveWorldSound.h"
-#include "tests/support/ScriptedWorldServer.h"
-#include "tests/support/TempDir.h"
 #include "tests/support/TestSpriteFolder.h"
 
 namespace {
@@ -34,27 +31,19 @@ namespace {
 enum { boxSpriteID = 1, trunkSpriteID };
 enum { knifeID = 1, treeID, logID, boxID, berryID };
 
-const int ourID = 12;
-
 typedef DrawCallRecorder::Draw Draw;
 
 // The page in a real 1280 x 720 window with its own drawing, over the project's panel graphics,
 // logged in over an in-memory connection with the player (id 12) at cell (5, -3) on bare
 // received ground. The content is hand-made: a knife that cuts a tree into a log, a box and a
 // berry.
-class PageOverlays : public testing::Test {
+class PageOverlays : public PageOverPipe {
     protected:
-        TempDir mDir;
-        ScopedChdir mChdir{mDir.path()};
         bool mGraphicsLinked = symlink(sourcePath("data/graphics").c_str(), "graphics") == 0;
         GLTestWindow mWindow{1280, 720};
-        FakeGameClock mClock;
-        PipeWorldSocket mPipe;
-        RecordingLiveWorldSound mSound;
-        // Made once the content is in: the hints are kept per object id.
-        std::unique_ptr<LivingLifePage> mPage;
 
         void SetUp() override {
+            PageOverPipe::SetUp();
             ASSERT_TRUE(mGraphicsLinked);
             ASSERT_TRUE(mWindow.isOpen()) << mWindow.error();
             ASSERT_TRUE(loadTestSprites(mDir, {{boxSpriteID, "Box", 40, 60},
@@ -71,17 +60,11 @@ class PageOverlays : public testing::Test {
             regenerateDepthMap();
 
             TranslationManager::setLanguageData("", true);
-            setServerIP("127.0.0.1");
-            setServerPort(8005);
-            setUserEmail("a@b.c");
-            setAccountKey("abcd-ef12");
-            getGameState()->userReconnect = false;
-            getGameState()->frameRateFactor = 1;
-            setUserTwinCode(NULL);
             // E and a click is the modifier click that puts things down.
             ASSERT_TRUE(mDir.write("settings/eKeyForRightClick.ini", "1"));
-            mPage.reset(new LivingLifePage(&mPipe, &mSound));
-            logInAndArrive();
+            // Made once the content is in: the hints are kept per object id.
+            logIn();
+            arrive(page(), us("0"));
             ASSERT_TRUE(mPage->getContext().state->mDoneLoadingFirstObjectSet);
             MapWindow *map = mPage->getContext().map;
             for (int i = 0; i < map->numCells(); i++) {
@@ -91,31 +74,12 @@ class PageOverlays : public testing::Test {
         }
 
         void TearDown() override {
-            mPage.reset();
-            setAccountKey(NULL);
-            setServerIP(NULL);
-            setUserEmail(NULL);
+            PageOverPipe::TearDown();
             freeTransBank();
             freeCategoryBank();
             freeAnimationBank();
             freeObjectBank();
             freeSpriteBank();
-        }
-
-        void loadEmptyBanks() {
-            char rebuilding = false;
-            initObjectBankStart(&rebuilding, true, true);
-            while (initObjectBankStep() < 1) {
-            }
-            initObjectBankFinish();
-            initCategoryBankStart(&rebuilding);
-            while (initCategoryBankStep() < 1) {
-            }
-            initCategoryBankFinish();
-            initTransBankStart(&rebuilding, true, true, true, true);
-            while (initTransBankStep() < 1) {
-            }
-            initTransBankFinish();
         }
 
         // An object of one sprite standing on its cell (the sprite raised by inLift).
@@ -128,30 +92,8 @@ class PageOverlays : public testing::Test {
             ASSERT_EQ(o.fileInBank(), inID);
         }
 
-        void frames(int inCount) {
-            for (int i = 0; i < inCount; i++) {
-                mClock.advance(0.1);
-                mPage->base_step();
-            }
-        }
-
-        void logInAndArrive() {
-            mPage->base_makeActive(true);
-            mPage->base_step();
-            mPipe.toClient(buildSN(1, 10, "challenge42", 361));
-            frames(11);
-            mPipe.toClient("ACCEPTED\n#");
-            frames(1);
-            mPipe.toClient(buildMapChunk(2, 2, 0, 0, "0 0 0 0 "));
-            mPipe.toClient(buildPlayerUpdate({us("0")}) + "FM#");
-            frames(1);
-        }
-
         PersonLine us(const std::string &inHolding) {
-            PersonLine p;
-            p.id = ourID;
-            p.xd = 5;
-            p.yd = -3;
+            PersonLine p = personAt(ourID, ourX, ourY);
             p.holding = inHolding;
             return p;
         }
@@ -190,12 +132,12 @@ class PageOverlays : public testing::Test {
 // put the knife down keeps a border that fades slowly.
 TEST_F(PageOverlays, CellOutlinesFollowThePointerAndTheViewModeCell) {
     mPipe.toClient(buildPlayerUpdate({us("1")}) + "FM#");
-    frames(1);
+    run(0.1);
     SpriteHandle border = resources().mCellBorderSprite;
     ASSERT_NE(border, nullptr);
 
     mPage->pointerMove(4 * 128, -2 * 128);
-    frames(50);
+    run(5);
     std::vector<Draw> outlines = spritesOf(drawFrame(), border);
     ASSERT_EQ(outlines.size(), 1u);
     EXPECT_DOUBLE_EQ(outlines[0].pos.x, 4 * 128 + 2);
@@ -205,14 +147,14 @@ TEST_F(PageOverlays, CellOutlinesFollowThePointerAndTheViewModeCell) {
 
     // Another cell: the new one fades in from below nothing, the old one fades out.
     mPage->pointerMove(3 * 128, -2 * 128);
-    frames(1);
+    run(0.1);
     outlines = spritesOf(drawFrame(), border);
     ASSERT_EQ(outlines.size(), 1u);
     EXPECT_DOUBLE_EQ(outlines[0].pos.x, 4 * 128 + 2);
     EXPECT_NEAR(outlines[0].color.a, 0.75f * 0.75f * 0.9f, 1e-5);
 
     mPipe.toClient("VU\n6 -1#FM#");
-    frames(1);
+    run(0.1);
     outlines = spritesOf(drawFrame(), border);
     bool viewCell = false;
     for (const Draw &d : outlines) {
@@ -224,7 +166,7 @@ TEST_F(PageOverlays, CellOutlinesFollowThePointerAndTheViewModeCell) {
     mPage->keyDown('e');
     mPage->pointerDown(6 * 128, -2 * 128);
     mPage->keyUp('e');
-    frames(3);
+    run(0.3);
     bool dropMarker = false;
     for (const Draw &d : spritesOf(drawFrame(), border)) {
         dropMarker = dropMarker || (d.pos.x == 6 * 128 + 2 && d.pos.y == -2 * 128 &&
@@ -242,7 +184,7 @@ TEST_F(PageOverlays, TheGlowOfAnObjectBehindATreeIsDrawnOverTheRows) {
     MouseOverState *m = mPage->getMouseOverState();
     ASSERT_EQ(m->mCurMouseOverID, boxID);
     ASSERT_TRUE(m->mCurMouseOverBehind);
-    frames(5);
+    run(0.5);
 
     std::vector<Draw> draws = drawFrame();
     SpriteHandle trunk = getSprite(trunkSpriteID);
@@ -270,7 +212,7 @@ TEST_F(PageOverlays, TheGlowOfAnObjectBehindATreeIsDrawnOverTheRows) {
 TEST_F(PageOverlays, HintArrowsPointAtTheHintedTree) {
     put(6, -3, treeID);
     mPipe.toClient(buildPlayerUpdate({us("1")}) + "FM#");
-    frames(3);
+    run(0.3);
     SpriteHandle arrow = resources().mHintArrowSprite;
     ASSERT_NE(arrow, nullptr);
     // The hint that came by itself points at nothing.
@@ -279,7 +221,7 @@ TEST_F(PageOverlays, HintArrowsPointAtTheHintedTree) {
     mPage->keyDown(9);
     std::vector<Draw> arrows;
     for (int f = 0; f < 12; f++) {
-        frames(1);
+        run(0.1);
         arrows = spritesOf(drawFrame(), arrow);
         ASSERT_EQ(arrows.size(), 1u) << "frame " << f;
         EXPECT_DOUBLE_EQ(arrows[0].pos.x, 6 * 128);
@@ -302,7 +244,7 @@ TEST_F(PageOverlays, HintArrowsPointAtTheHintedTree) {
 // after the next meal the earlier bar stays erased and its dashes are left erased up to it.
 TEST_F(PageOverlays, TheLastMealLineRunsToTheFillItReached) {
     mPipe.toClient("FX\n5 8 " + std::to_string(berryID) + " 4 3.75 -1 0 0#FM#");
-    frames(1);
+    run(0.1);
     const StatusResources &r = resources();
     doublePair c = mPage->lastScreenViewCenter;
     std::vector<Draw> draws = drawFrame();
@@ -326,7 +268,7 @@ TEST_F(PageOverlays, TheLastMealLineRunsToTheFillItReached) {
     EXPECT_GT(dashes, 20);
 
     mPipe.toClient("FX\n6 8 " + std::to_string(berryID) + " 6 3.75 -1 0 0#FM#");
-    frames(1);
+    run(0.1);
     c = mPage->lastScreenViewCenter;
     draws = drawFrame();
     std::vector<Draw> erasedBar = spritesOf(draws, r.mHungerBarErasedSprites[4]);

@@ -16,12 +16,11 @@
 #include "gameSource/content/animationBank.h"
 #include "gameSource/content/objectBank.h"
 #include "gameSource/content/spriteBank.h"
+#include "tests/gameSource/liveWorld/handMadeContent.h"
+#include "tests/gameSource/liveWorld/pageOverPipe.h"
 #include "tests/support/DrawCallRecorder.h"
-#include "tests/support/FakeGameClock.h"
 #include "tests/support/GLTestWindow.h"
 #include "tests/support/HandMadeObject.h"
-#include "tests/support/PipeWorldSocket.h"
-#include "tests/support/RecordingLiveWorldSound.h"
 #include "tests/support/ScriptedWorldServer.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestSpriteFolder.h"
@@ -57,61 +56,6 @@ class PhotoRecorder : public PhotoServices {
         int photos = 0;
 };
 
-int count(const std::string &inText, const std::string &inPart) {
-    int n = 0;
-    for (size_t at = inText.find(inPart); at != std::string::npos;
-         at = inText.find(inPart, at + 1)) {
-        n++;
-    }
-    return n;
-}
-
-void setLogInState() {
-    TranslationManager::setLanguageData("", true);
-    setServerIP("127.0.0.1");
-    setServerPort(8005);
-    setUserEmail("a@b.c");
-    setAccountKey("abcd-ef12");
-    getGameState()->userReconnect = false;
-    getGameState()->frameRateFactor = 1;
-    setUserTwinCode(NULL);
-}
-
-void clearLogInState() {
-    setAccountKey(NULL);
-    setServerIP(NULL);
-    setUserEmail(NULL);
-}
-
-void runFor(LivingLifePage *ioPage, FakeGameClock *ioClock, double inSeconds) {
-    for (double t = 0; t < inSeconds - 1e-9; t += 0.1) {
-        ioClock->advance(0.1);
-        ioPage->base_step();
-    }
-}
-
-// Greeting and acceptance over the in-memory connection (the folder must hold "settings").
-void logIn(LivingLifePage *ioPage, PipeWorldSocket *ioPipe, FakeGameClock *ioClock) {
-    ioPage->base_makeActive(true);
-    ioPage->base_step();
-    ioPipe->toClient(buildSN(1, 10, "challenge42", 361));
-    runFor(ioPage, ioClock, 1.1);
-    ioPipe->toClient("ACCEPTED\n#");
-    runFor(ioPage, ioClock, 0.1);
-}
-
-// The map and the player (id 12) at cell (5, -3), the view centred on it.
-void arrive(LivingLifePage *ioPage, PipeWorldSocket *ioPipe, FakeGameClock *ioClock) {
-    PersonLine person;
-    person.id = 12;
-    person.xd = 5;
-    person.yd = -3;
-    ioPipe->toClient(buildMapChunk(2, 2, 0, 0, "0 0 0 0 "));
-    ioPipe->toClient(buildPlayerUpdate({person}) + "FM#");
-    runFor(ioPage, ioClock, 0.1);
-    ioPage->lastScreenViewCenter = {5 * 128.0, -3 * 128.0};
-}
-
 // The world server's side of a log-in and arrival over a real connection: the map and the
 // player (id 12) at cell (5, -3), then nothing more for a while.
 WorldServerScript arrivalOverTheWire() {
@@ -129,38 +73,33 @@ WorldServerScript arrivalOverTheWire() {
 }
 
 // A page logged in over an in-memory connection, with its player arrived at cell (5, -3).
-class WorldFrame : public testing::Test {
+class WorldFrame : public PageOverPipe {
     protected:
-        TempDir mDir;
-        ScopedChdir mChdir{mDir.path()};
-        FakeGameClock mClock;
-        PipeWorldSocket mPipe;
-        RecordingLiveWorldSound mSound;
-        LivingLifePage mPage{&mPipe, &mSound};
         FrameRecorder mRecorder;
 
-        WorldFrame() { setLogInState(); }
-        ~WorldFrame() override { clearLogInState(); }
-
-        void run(double inSeconds) { runFor(&mPage, &mClock, inSeconds); }
+        WorldFrame() { TranslationManager::setLanguageData("", true); }
 
         void SetUp() override {
-            ASSERT_TRUE(mDir.write("settings/.keep", ""));
-            logIn(&mPage, &mPipe, &mClock);
-            mPage.setWorldRowCalls(&mRecorder);
+            PageOverPipe::SetUp();
+            logIn();
+            mPage->setWorldRowCalls(&mRecorder);
         }
 
-        void arrive() { ::arrive(&mPage, &mPipe, &mClock); }
+        // The map and the player, the view centred on it.
+        void arrive() {
+            PageOverPipe::arrive();
+            mPage->lastScreenViewCenter = {ourX * 128.0, ourY * 128.0};
+        }
 };
 
 }  // namespace
 
 TEST_F(WorldFrame, WaitingScreenAloneUntilTheWorldIsReady) {
-    mPage.draw({0, 0}, 1);
+    mPage->draw({0, 0}, 1);
     EXPECT_TRUE(mRecorder.log.empty());
     arrive();
-    ASSERT_TRUE(mPage.getContext().state->mDoneLoadingFirstObjectSet);
-    mPage.draw({0, 0}, 1);
+    ASSERT_TRUE(mPage->getContext().state->mDoneLoadingFirstObjectSet);
+    mPage->draw({0, 0}, 1);
     EXPECT_EQ(mRecorder.log, std::vector<std::string>{"person 12"});
 }
 
@@ -171,7 +110,7 @@ TEST_F(WorldFrame, RowsTopFirstPeopleBetweenBehindPartsAndObjectsOfTheirRow) {
     still.fileInBank();
     behind.fileInBank();
     getObject(101)->drawBehindPlayer = true;
-    MapWindow *map = mPage.getContext().map;
+    MapWindow *map = mPage->getContext().map;
     int above = map->getMapIndex(5, -2);
     int beside = map->getMapIndex(6, -3);
     int under = map->getMapIndex(4, -3);
@@ -180,7 +119,7 @@ TEST_F(WorldFrame, RowsTopFirstPeopleBetweenBehindPartsAndObjectsOfTheirRow) {
     map->mMap[beside] = 100;
     map->mMap[under] = 101;
     map->mMap[below] = 100;
-    mPage.draw({0, 0}, 1);
+    mPage->draw({0, 0}, 1);
     std::vector<std::string> expected = {
         "cell " + std::to_string(above), "cell " + std::to_string(under), "person 12",
         "cell " + std::to_string(beside), "cell " + std::to_string(below)};
@@ -191,19 +130,19 @@ TEST_F(WorldFrame, RowsTopFirstPeopleBetweenBehindPartsAndObjectsOfTheirRow) {
 TEST_F(WorldFrame, OnePhotoRequestOverManyFrames) {
     arrive();
     PhotoRecorder photos;
-    mPage.setPhotoServices(&photos);
+    mPage->setPhotoServices(&photos);
     mPipe.sent.clear();
-    mPage.getContext().photo->start({5, -3}, false);
+    mPage->getContext().photo->start({5, -3}, false);
     for (int f = 0; f < 20; f++) {
-        mPage.draw({0, 0}, 1);
+        mPage->draw({0, 0}, 1);
     }
     EXPECT_EQ(count(mPipe.sent, "PHOTO "), 1) << mPipe.sent;
     EXPECT_NE(mPipe.sent.find("PHOTO 5 -3 8#"), std::string::npos) << mPipe.sent;
     mPipe.toClient("PH\n5 -3 SIG\n#FM#");
     run(0.1);
-    mPage.draw({0, 0}, 1);
+    mPage->draw({0, 0}, 1);
     EXPECT_EQ(photos.photos, 1);
-    EXPECT_FALSE(mPage.getContext().photo->isTakingPhoto());
+    EXPECT_FALSE(mPage->getContext().photo->isTakingPhoto());
 }
 
 // Over the shell's real socket to a scripted server on 127.0.0.1: the request of one photo
@@ -213,6 +152,7 @@ TEST(WorldFrameOverARealConnection, PhotoReachesTheServerOnce) {
     ScopedChdir chdir(dir.path());
     ASSERT_TRUE(dir.write("settings/.keep", ""));
     FakeGameClock clock;
+    TranslationManager::setLanguageData("", true);
     setLogInState();
     getGameState()->usingCustomServer = false;
     ScriptedWorldServer server(arrivalOverTheWire());
@@ -266,26 +206,19 @@ const int thingID = 100, bodyID = 101;
 
 // The page drawing with its own calls in a real 1280 x 720 window, over the project's panel
 // graphics and handwriting font: a red thing at (6, -3) and the player, a blue body, at (5, -3).
-class WorldFrameInAWindow : public testing::Test {
+class WorldFrameInAWindow : public PageOverPipe {
     protected:
-        TempDir mDir;
-        ScopedChdir mChdir{mDir.path()};
         bool mGraphicsLinked =
             symlink(sourcePath("data/graphics").c_str(), "graphics") == 0;
         GLTestWindow mWindow{1280, 720};
         // Made before the page, which loads its graphics when it is made in a window.
         Font *mFont = mWindow.isOpen() ? new Font("font_handwriting_32_32.tga", 3, 6, false, 16)
                                        : NULL;
-        FakeGameClock mClock;
-        PipeWorldSocket mPipe;
-        RecordingLiveWorldSound mSound;
-        LivingLifePage mPage{&mPipe, &mSound};
         HandMadeObject mThing{thingID, 1};
         HandMadeObject mBody{bodyID, 1};
 
-        WorldFrameInAWindow() { setLogInState(); }
+        WorldFrameInAWindow() { TranslationManager::setLanguageData("", true); }
         ~WorldFrameInAWindow() override {
-            clearLogInState();
             getGameState()->handwritingFont = NULL;
             delete mFont;
         }
@@ -294,27 +227,20 @@ class WorldFrameInAWindow : public testing::Test {
             ASSERT_TRUE(mGraphicsLinked);
             ASSERT_TRUE(mWindow.isOpen()) << mWindow.error();
             getGameState()->handwritingFont = mFont;
-            TestSprite red = {1, "Thing", 40, 40};
-            red.g = red.b = 0;
-            TestSprite blue = {2, "Body", 40, 40};
-            blue.r = blue.g = 0;
-            ASSERT_TRUE(loadTestSprites(mDir, {red, blue}));
-            mThing.sprite(0, 1, 0, 0);
-            mBody.sprite(0, 2, 0, 0);
-            ASSERT_EQ(mThing.fileInBank(), thingID);
-            ASSERT_EQ(mBody.fileInBank(), bodyID);
-            ASSERT_TRUE(mDir.write("settings/.keep", ""));
-            logIn(&mPage, &mPipe, &mClock);
-            arrive(&mPage, &mPipe, &mClock);
-            ASSERT_TRUE(mPage.getContext().state->mDoneLoadingFirstObjectSet);
+            ASSERT_NO_FATAL_FAILURE(fileThingAndBody(mDir, &mThing, &mBody));
+            PageOverPipe::SetUp();
+            logIn();
+            arrive();
+            mPage->lastScreenViewCenter = {ourX * 128.0, ourY * 128.0};
+            ASSERT_TRUE(mPage->getContext().state->mDoneLoadingFirstObjectSet);
 
             // Bare received ground everywhere but the thing's cell.
-            MapWindow *map = mPage.getContext().map;
+            MapWindow *map = mPage->getContext().map;
             for (int i = 0; i < map->numCells(); i++) {
                 map->mMap[i] = 0;
             }
             map->mMap[map->getMapIndex(6, -3)] = thingID;
-            LiveObject *player = mPage.getContext().people->getGameObject(12);
+            LiveObject *player = mPage->getContext().people->getGameObject(12);
             ASSERT_TRUE(player != NULL);
             player->displayID = bodyID;
             player->allSpritesLoaded = true;
@@ -322,6 +248,7 @@ class WorldFrameInAWindow : public testing::Test {
             setViewSize(1280);
         }
         void TearDown() override {
+            PageOverPipe::TearDown();
             freeAnimationBank();
             freeObjectBank();
             freeSpriteBank();
@@ -329,13 +256,13 @@ class WorldFrameInAWindow : public testing::Test {
 
         void drawFrame() {
             mWindow.clear(0.2f, 0.3f, 0.2f, 1);
-            mPage.draw({0, 0}, 1);
+            mPage->draw({0, 0}, 1);
         }
 
         // The pixel at world position (inX, inY): 1280 units over 1280 pixels across, and
         // over 720 pixels up.
         GLTestWindow::Pixel at(double inX, double inY) {
-            doublePair c = mPage.lastScreenViewCenter;
+            doublePair c = mPage->lastScreenViewCenter;
             return mWindow.readPixel((int)(inX - c.x + 640),
                                      (int)((inY - c.y) * 720 / 1280 + 360));
         }
@@ -374,11 +301,11 @@ TEST_F(WorldFrameInAWindow, TheThingAndThePlayerShowAtTheirCells) {
 }
 
 TEST_F(WorldFrameInAWindow, SpeechShowsOnChalkAboveTheSpeaker) {
-    doublePair c = mPage.lastScreenViewCenter;
+    doublePair c = mPage->lastScreenViewCenter;
     drawFrame();
     int before = whiteIn(c.x - 60, c.y + 60, c.x + 60, c.y + 140);
     int belowBefore = whiteIn(c.x - 60, c.y - 140, c.x + 60, c.y - 60);
-    LiveObject *player = mPage.getContext().people->getGameObject(12);
+    LiveObject *player = mPage->getContext().people->getGameObject(12);
     const char *words = "HELLO THERE";
     player->currentSpeech.reset(new char[strlen(words) + 1]);
     strcpy(player->currentSpeech.get(), words);
@@ -417,6 +344,7 @@ TEST(WorldFrameOverARealConnection, TipsAskGraveAndOwnerOnce) {
     ScopedChdir chdir(dir.path());
     ASSERT_TRUE(dir.write("settings/.keep", ""));
     FakeGameClock clock;
+    TranslationManager::setLanguageData("", true);
     setLogInState();
     getGameState()->usingCustomServer = false;
     HandMadeObject grave(100, 0);
@@ -462,29 +390,32 @@ TEST(WorldFrameOverARealConnection, TipsAskGraveAndOwnerOnce) {
     clearLogInState();
 }
 
+namespace {
+
+// The page over an in-memory connection, with plain texts; the test makes its window and page.
+class WorldFramePanelInAWindow : public PageOverPipe {
+    protected:
+        WorldFramePanelInAWindow() { TranslationManager::setLanguageData("", true); }
+};
+
+}  // namespace
+
 // One frame of the page in a real window: the status panel's picture lies across the band 296
 // below the view centre, over a world that draws nothing there; "hideGameUI" leaves it out.
-TEST(WorldFramePanelInAWindow, ThePanelBandBelowTheViewCentre) {
+TEST_F(WorldFramePanelInAWindow, ThePanelBandBelowTheViewCentre) {
     GLTestWindow window(1280, 720);
     ASSERT_TRUE(window.isOpen()) << window.error();
-    TempDir dir;
-    ScopedChdir chdir(dir.path());
-    ASSERT_TRUE(dir.write("settings/.keep", ""));
     // The panel picture: 512 x 64 of one colour, written before the page may load it.
     std::vector<unsigned char> pixels;
     for (int i = 0; i < 512 * 64; i++) {
         pixels.insert(pixels.end(), {200, 60, 20, 255});
     }
-    ASSERT_TRUE(dir.write("graphics/guiPanel.tga", tgaTestBytes(512, 64, 4, pixels)));
-    FakeGameClock clock;
-    setLogInState();
-    PipeWorldSocket pipe;
-    RecordingLiveWorldSound sound;
-    LivingLifePage page(&pipe, &sound);
+    ASSERT_TRUE(mDir.write("graphics/guiPanel.tga", tgaTestBytes(512, 64, 4, pixels)));
+    LivingLifePage page(&mPipe, &mSound);
     FrameRecorder rows;
     page.setWorldRowCalls(&rows);
-    logIn(&page, &pipe, &clock);
-    arrive(&page, &pipe, &clock);
+    logIn(&page);
+    arrive(&page);
     ASSERT_TRUE(page.getContext().state->mDoneLoadingFirstObjectSet);
     StatusResources *resources = page.getStatusResources();
     if (resources->mGuiPanelSprite == NULL) {
@@ -517,7 +448,6 @@ TEST(WorldFramePanelInAWindow, ThePanelBandBelowTheViewCentre) {
     EXPECT_EQ(hidden.r + hidden.g + hidden.b, 0);
     setViewSize(2);
     resources->free();
-    clearLogInState();
 }
 
 namespace {
@@ -530,20 +460,20 @@ SpriteHandle fakeSprite(int inN) { return (SpriteHandle)(intptr_t)(0x1000 + inN)
 // bug notice last of all.
 TEST_F(WorldFrame, TheInterfaceOverTheWorldInItsOrder) {
     arrive();
-    StatusResources *res = mPage.getStatusResources();
+    StatusResources *res = mPage->getStatusResources();
     res->mGuiPanelSprite = fakeSprite(1);
     res->mHintSheetSprites[0] = fakeSprite(2);
     res->mNotePaperSprite = fakeSprite(3);
-    SheetLayout *s = mPage.getContext().sheets;
+    SheetLayout *s = mPage->getContext().sheets;
     s->mHintPosOffset[0].y += 50;
     s->mHintMessage[0].reset(stringDuplicate("A#B#C"));
     s->mNotePaperPosOffset.y += 50;
-    *mPage.getContext().showBugMessage = 1;
+    *mPage->getContext().showBugMessage = 1;
 
     std::vector<std::string> order;
     {
         DrawCallRecorder rec;
-        mPage.draw({0, 0}, 1);
+        mPage->draw({0, 0}, 1);
         for (const DrawCallRecorder::Draw &d : rec.draws()) {
             if (d.kind == DrawCallRecorder::rectDraw) {
                 order.push_back("bug notice");

@@ -19,6 +19,7 @@
 #include "gameSource/liveWorld/interface/interfaceState.h"
 #include "gameSource/liveWorld/interface/notePaper.h"
 #include "gameSource/toolkit/textField.h"
+#include "tests/gameSource/liveWorld/handMadeContent.h"
 #include "tests/support/FakeGameClock.h"
 #include "tests/support/GLTestWindow.h"
 #include "tests/support/HandMadeObject.h"
@@ -251,15 +252,7 @@ TEST_F(Keyboard, TabStepsThroughTwelveHints) {
     // A tool (30) with a use on each of twelve differently named things (31 to 42).
     mDir.write("categories/.keep", "");
     mDir.write("transitions/.keep", "");
-    char rebuilding = false;
-    initCategoryBankStart(&rebuilding);
-    while (initCategoryBankStep() < 1) {
-    }
-    initCategoryBankFinish();
-    initTransBankStart(&rebuilding, true, true, true, true);
-    while (initTransBankStep() < 1) {
-    }
-    initTransBankFinish();
+    loadEmptyRuleBanks();
     for (int id = 30; id <= 42; id++) {
         HandMadeObject o(id, 0);
         snprintf(o->description, 32, "Thing %d", id);

@@ -16,86 +16,48 @@
 #include "gameSource/content/spriteBank.h"
 #include "gameSource/content/transitionBank.h"
 #include "gameSource/liveWorld/LivingLifePage.h"
-#include "tests/support/FakeGameClock.h"
+#include "tests/gameSource/liveWorld/handMadeContent.h"
+#include "tests/gameSource/liveWorld/pageOverPipe.h"
 #include "tests/support/GLTestWindow.h"
 #include "tests/support/HandMadePerson.h"
-#include "tests/support/PipeWorldSocket.h"
-#include "tests/support/RecordingLiveWorldSound.h"
-#include "tests/support/ScriptedWorldServer.h"
-#include "tests/support/TempDir.h"
 
 namespace {
 
 enum { bushSpriteID = 1 };
 // A berry bush (40 x 60 picture, permanent, blocks walking) that gives a berry to a bare hand.
 enum { bushID = 10, berryID, personID = 20 };
-const int ourID = 12;
 
 // The live-world page over an in-memory connection with a small hand-made world: the player
 // (a person of 20 at cell (3, 3)) on a 10 x 10 chunk of bare ground. The handlers are called as
 // the component tree calls them, in world pixels.
-class PageInputTest : public testing::Test {
+class PageInputTest : public PageOverPipe {
     protected:
-        TempDir mDir;
-        ScopedChdir mChdir{mDir.path()};
-        FakeGameClock mClock;
         GLTestWindow mWindow{64, 64};
-        PipeWorldSocket mPipe;
-        RecordingLiveWorldSound mSound;
         std::unique_ptr<Font> mFont;
-        std::unique_ptr<LivingLifePage> mPage;
 
         void SetUp() override {
             ASSERT_TRUE(mWindow.isOpen()) << mWindow.error();
             ASSERT_EQ(symlink(sourcePath("data/graphics").c_str(), mDir.file("graphics").c_str()),
                       0);
-            ASSERT_TRUE(mDir.write("settings/.keep", ""));
+            PageOverPipe::SetUp();
             TranslationManager::setLanguageData("reasonUnknown \"Unknown causes\"\n", true);
-            setServerIP("127.0.0.1");
-            setServerPort(8005);
-            setUserEmail("a@b.c");
-            setAccountKey("abcd-ef12");
-            setUserTwinCode(NULL);
-            getGameState()->userReconnect = false;
-            getGameState()->frameRateFactor = 1;
 
-            std::vector<TestSprite> sprites = personSprites();
-            sprites.push_back({bushSpriteID, "Bush", 40, 60});
-            ASSERT_TRUE(loadTestSprites(mDir, sprites));
-            HandMadeObject bush(bushID, 1);
-            bush.sprite(0, bushSpriteID, 0, 30);
-            bush->permanent = true;
-            bush->blocksWalking = true;
-            ASSERT_EQ(bush.fileInBank(), bushID);
+            ASSERT_NO_FATAL_FAILURE(filePersonAndBush(mDir, personID, bushID, bushSpriteID));
             HandMadeObject berry(berryID, 0);
             berry->foodValue = 1;
             ASSERT_EQ(berry.fileInBank(), berryID);
-            HandMadeObject person(personID, numPersonSprites);
-            makePerson(&person);
-            ASSERT_EQ(person.fileInBank(), personID);
             mDir.write("categories/.keep", "");
             mDir.write("transitions/.keep", "");
-            char rebuilding = false;
-            initCategoryBankStart(&rebuilding);
-            while (initCategoryBankStep() < 1) {
-            }
-            initCategoryBankFinish();
-            initTransBankStart(&rebuilding, true, true, true, true);
-            while (initTransBankStep() < 1) {
-            }
-            initTransBankFinish();
+            loadEmptyRuleBanks();
             addTrans(0, bushID, berryID, bushID, false, false, false, false, false, false, 0, 0,
                      0, moveNone, 1, 1, 1, -1, -1, true);
         }
 
         void TearDown() override {
-            mPage.reset();
+            PageOverPipe::TearDown();
             GameState *g = getGameState();
             g->handwritingFont = g->mainFont = g->smallFont = NULL;
             mFont.reset();
-            setAccountKey(NULL);
-            setServerIP(NULL);
-            setUserEmail(NULL);
             freeTransBank();
             freeCategoryBank();
             freeAnimationBank();
@@ -113,40 +75,16 @@ class PageInputTest : public testing::Test {
             mPage.reset(new LivingLifePage(&mPipe, &mSound));
         }
 
-        void frames(int inCount) {
-            for (int i = 0; i < inCount; i++) {
-                mClock.advance(1.0 / 60);
-                mPage->base_step();
-            }
-        }
-
         PersonLine us(int inX, int inY) {
-            PersonLine p;
-            p.id = ourID;
+            PersonLine p = personAt(ourID, inX, inY);
             p.displayID = personID;
-            p.xd = inX;
-            p.yd = inY;
             return p;
         }
 
         // Logs in, receives the chunk and the player, and loads the first object set.
         void arrive() {
-            mPage->base_makeActive(true);
-            mPage->base_step();
-            mPipe.toClient(buildSN(1, 10, "challenge42", 361));
-            frames(70);
-            mPipe.toClient("ACCEPTED\n#");
-            frames(2);
-            std::string cells;
-            for (int i = 0; i < 100; i++) {
-                cells += "0:0:0 ";
-            }
-            mPipe.toClient(buildMapChunk(10, 10, 0, 0, cells));
-            mPipe.toClient(buildPlayerUpdate({us(3, 3)}) + "FM#");
-            frames(2);
+            arriveOnBareGround(us(3, 3));
             const LiveWorldContext &c = mPage->getContext();
-            ASSERT_EQ(c.people->ourID, ourID);
-            ASSERT_TRUE(c.state->mDoneLoadingFirstObjectSet);
             ASSERT_EQ(c.map->mMap[c.map->getMapIndex(6, 3)], 0);
             mPipe.sent.clear();
         }

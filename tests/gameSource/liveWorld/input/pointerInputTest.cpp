@@ -16,6 +16,7 @@
 #include "gameSource/liveWorld/interface/hintSheets.h"
 #include "gameSource/liveWorld/interface/interfaceState.h"
 #include "gameSource/toolkit/textField.h"
+#include "tests/gameSource/liveWorld/handMadeContent.h"
 #include "tests/support/FakeGameClock.h"
 #include "tests/support/GLTestWindow.h"
 #include "tests/support/HandMadePerson.h"
@@ -120,15 +121,7 @@ class Click : public ::testing::Test {
 
             mDir.write("categories/.keep", "");
             mDir.write("transitions/.keep", "");
-            char rebuilding = false;
-            initCategoryBankStart(&rebuilding);
-            while (initCategoryBankStep() < 1) {
-            }
-            initCategoryBankFinish();
-            initTransBankStart(&rebuilding, true, true, true, true);
-            while (initTransBankStep() < 1) {
-            }
-            initTransBankFinish();
+            loadEmptyRuleBanks();
             addRule(0, bushID, berryID, bushID);
 
             for (int i = 0; i < mMap.numCells(); i++) {

@@ -38,6 +38,7 @@ class SheetOffsets : public PageOverPipe {
             getGameState()->handwritingFont = mFont.get();
         }
         void TearDown() override {
+            PageOverPipe::TearDown();
             getGameState()->handwritingFont = NULL;
             freeObjectBank();
         }

@@ -11,6 +11,7 @@
 #include "gameSource/content/categoryBank.h"
 #include "gameSource/content/objectBank.h"
 #include "gameSource/liveWorld/interface/hintList.h"
+#include "tests/gameSource/liveWorld/handMadeContent.h"
 #include "tests/support/HandMadeObject.h"
 #include "tests/support/TempDir.h"
 
@@ -22,20 +23,8 @@ class HintListFixture : public ::testing::Test {
 
         void SetUp() override {
             // Empty banks, so that the hand-made records are the whole content.
-            char rebuilding = false;
-            initObjectBankStart(&rebuilding, true, true);
-            while (initObjectBankStep() < 1) {
-            }
-            initObjectBankFinish();
+            loadEmptyBanks();
             enableObjectSearch(true);
-            initCategoryBankStart(&rebuilding);
-            while (initCategoryBankStep() < 1) {
-            }
-            initCategoryBankFinish();
-            initTransBankStart(&rebuilding, true, true, true, true);
-            while (initTransBankStep() < 1) {
-            }
-            initTransBankFinish();
             TranslationManager::setLanguageData(
                 "making \"MAKING\"\nnoMatch \"(NO MATCH)\"\nnotRelevant \"(NOT FOR %s)\"\n"
                 "noHint \"NO HINT\"\nbareHandHint \"HAND\"\ntimeHint \"WAIT\"\n"

@@ -17,6 +17,8 @@
 #include "gameSource/content/spriteBank.h"
 #include "tests/support/DrawCallRecorder.h"
 #include "tests/support/FakeGameClock.h"
+#include "tests/gameSource/liveWorld/handMadeContent.h"
+#include "tests/gameSource/liveWorld/pageOverPipe.h"
 #include "tests/support/GLTestWindow.h"
 #include "tests/support/HandMadeObject.h"
 #include "tests/support/PipeWorldSocket.h"
@@ -60,26 +62,12 @@ class PageReadouts : public testing::Test {
                 "netStringB \"BYTES OUT %d IN %d\"\n"
                 "reasonDisconnected \"Lost contact\"\ndeathAge \"Died at %d years old\"\n",
                 true);
-            setServerIP("127.0.0.1");
-            setServerPort(8005);
-            setUserEmail("a@b.c");
-            setAccountKey("abcd-ef12");
-            setUserTwinCode(NULL);
+            setLogInState();
             GameState *g = getGameState();
-            g->userReconnect = false;
-            g->frameRateFactor = 1;
             g->handwritingFont = g->mainFont = g->smallFont = g->numbersFontFixed = mFont.get();
             ASSERT_TRUE(mDir.write("settings/vogModeOn.ini", "1"));
 
-            TestSprite red = {1, "Thing", 40, 40};
-            red.g = red.b = 0;
-            TestSprite blue = {2, "Body", 40, 40};
-            blue.r = blue.g = 0;
-            ASSERT_TRUE(loadTestSprites(mDir, {red, blue}));
-            mThing.sprite(0, 1, 0, 0);
-            mBody.sprite(0, 2, 0, 0);
-            ASSERT_EQ(mThing.fileInBank(), thingID);
-            ASSERT_EQ(mBody.fileInBank(), bodyID);
+            ASSERT_NO_FATAL_FAILURE(fileThingAndBody(mDir, &mThing, &mBody));
             setViewSize(1280);
         }
 
@@ -87,9 +75,7 @@ class PageReadouts : public testing::Test {
             mPage.reset();
             GameState *g = getGameState();
             g->handwritingFont = g->mainFont = g->smallFont = g->numbersFontFixed = NULL;
-            setAccountKey(NULL);
-            setServerIP(NULL);
-            setUserEmail(NULL);
+            clearLogInState();
             setViewSize(2);
             freeAnimationBank();
             freeObjectBank();
@@ -108,11 +94,8 @@ class PageReadouts : public testing::Test {
             run(1.1);
             mPipe.toClient("ACCEPTED\n#");
             run(0.1);
-            PersonLine person;
-            person.id = 12;
+            PersonLine person = personAt(12, 5, -3);
             person.displayID = bodyID;
-            person.xd = 5;
-            person.yd = -3;
             mPipe.toClient(buildMapChunk(2, 2, 0, 0, "0 0 0 0 "));
             mPipe.toClient(buildPlayerUpdate({person}) + "FM#");
             run(0.1);

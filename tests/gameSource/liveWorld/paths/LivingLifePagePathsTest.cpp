@@ -19,11 +19,7 @@ TEST_F(PagePaths, AMoveCutToOneCellStepsFromWhereThePersonStands) {
     logIn(&page);
     arrive(&page);
     const LiveWorldContext &c = page.getContext();
-    PersonLine other;
-    other.id = 13;
-    other.xd = 4;
-    other.yd = 3;
-    mPipe.toClient(buildPlayerUpdate({ other }) + "FM#");
+    mPipe.toClient(buildPlayerUpdate({ personAt(13, 4, 3) }) + "FM#");
     run(&page, 0.1);
     LiveObject *person = c.people->getGameObject(13);
     ASSERT_NE(person, nullptr);
