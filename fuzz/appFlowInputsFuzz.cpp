@@ -3,7 +3,7 @@
 #include <stdlib.h>
 
 #include "fuzz/fuzzSupport.h"
-#include "gameSource/appFlow/gameState.h"
+#include "gameSource/appState/gameState.h"
 #include "gameSource/pages/SettingsPage.h"
 #include "gameSource/pages/TwinPage.h"
 

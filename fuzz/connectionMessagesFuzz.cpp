@@ -2,7 +2,7 @@
 // messageGroupFuzz.h), for a player with an account key: whatever the server says, every
 // message sent back ends in its one "#" and none carries the key in the clear.
 #include "fuzz/messageGroupFuzz.h"
-#include "gameSource/appFlow/gameState.h"
+#include "gameSource/appState/gameState.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "brassLoom/io/file/File.h"
 #include "brassLoom/util/SettingsManager.h"
 #include "fuzzSupport.h"
-#include "gameSource/liveWorld/input/liveTriggers.h"
+#include "gameSource/liveWorld/people/liveTriggers.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "brassLoom/system/WallClock.h"
 #include "fuzz/fuzzSupport.h"
 #include "fuzz/liveWorldFuzzUnits.h"
-#include "gameSource/appFlow/gameState.h"
+#include "gameSource/appState/gameState.h"
 #include "gameSource/liveWorld/LivingLifePage.h"
 #include "tests/support/PipeWorldSocket.h"
 #include "tests/support/SilentLiveWorldSound.h"

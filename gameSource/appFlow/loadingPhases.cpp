@@ -4,7 +4,7 @@
 
 #include "brassLoom/game/osServices.h"
 #include "brassLoom/system/Time.h"
-#include "gameSource/appFlow/gameState.h"
+#include "gameSource/appState/gameState.h"
 #include "gameSource/content/animationBank.h"
 #include "gameSource/content/categoryBank.h"
 #include "gameSource/content/groundSprites.h"

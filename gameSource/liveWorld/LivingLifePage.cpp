@@ -6,7 +6,7 @@
 #include "brassLoom/game/osServices.h"
 #include "brassLoom/util/SettingsManager.h"
 #include "brassLoom/util/TranslationManager.h"
-#include "gameSource/appFlow/gameState.h"
+#include "gameSource/appState/gameState.h"
 #include "gameSource/liveWorld/draw/speechText.h"
 #include "gameSource/content/liveObjectSet.h"
 #include "gameSource/content/objectBank.h"
@@ -14,7 +14,7 @@
 #include "gameSource/drawing/drawStateSeam.h"
 #include "gameSource/liveWorld/draw/ground.h"
 #include "gameSource/liveWorld/draw/pageDrawCalls.h"
-#include "gameSource/liveWorld/input/liveTriggers.h"
+#include "gameSource/liveWorld/people/liveTriggers.h"
 #include "gameSource/liveWorld/messages/messageDispatch.h"
 #include "gameSource/liveWorld/people/animationSwitching.h"
 

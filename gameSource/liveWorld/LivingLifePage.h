@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "gameSource/appFlow/liveWorldPage.h"
+#include "gameSource/liveWorld/liveWorldPage.h"
 #include "gameSource/liveWorld/frame/camera.h"
 #include "gameSource/liveWorld/frame/deferredAction.h"
 #include "gameSource/liveWorld/frame/objectSet.h"
@@ -13,7 +13,7 @@
 #include "gameSource/liveWorld/draw/speechLayer.h"
 #include "gameSource/liveWorld/draw/waitingScreens.h"
 #include "gameSource/liveWorld/draw/worldOverlays.h"
-#include "gameSource/liveWorld/input/liveSwitches.h"
+#include "gameSource/liveWorld/frame/liveSwitches.h"
 #include "gameSource/liveWorld/input/pageInput.h"
 #include "gameSource/liveWorld/input/pointerHitTest.h"
 #include "gameSource/liveWorld/input/pointerInput.h"
@@ -39,7 +39,7 @@
 // does nothing until its next fresh activation.
 //
 // The world server, the identity and the versions come from the application state
-// (gameSource/appFlow/gameState) at each connection; the account key through
+// (gameSource/appState/gameState) at each connection; the account key through
 // getPureAccountKey.
 class PageDrawCalls;
 

@@ -1,6 +1,6 @@
 #include "gameSource/liveWorld/liveWorldContext.h"
 
-#include "gameSource/appFlow/gameState.h"
+#include "gameSource/appState/gameState.h"
 
 bool LiveWorldContext::applyReceiveOffset(int *ioX, int *ioY) const {
     return ::applyReceiveOffset(map->mMapGlobalOffsetSet, map->mMapGlobalOffset.x,

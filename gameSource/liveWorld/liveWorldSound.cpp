@@ -3,7 +3,7 @@
 #include <math.h>
 
 #include "brassLoom/sound/soundMixer.h"
-#include "gameSource/appFlow/gameState.h"
+#include "gameSource/appState/gameState.h"
 #include "gameSource/content/soundBank.h"
 #include "gameSource/liveWorld/draw/speechText.h"
 #include "gameSource/liveWorld/interface/statusResources.h"

@@ -16,7 +16,7 @@
 #include "brassLoom/network/web/URLUtils.h"
 #include "brassLoom/util/SettingsManager.h"
 #include "brassLoom/util/stringUtils.h"
-#include "gameSource/appFlow/gameState.h"
+#include "gameSource/appState/gameState.h"
 #include "gameSource/content/bodyGeometry.h"
 #include "gameSource/content/groundSprites.h"
 #include "gameSource/content/objectBank.h"

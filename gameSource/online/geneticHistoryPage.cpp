@@ -5,7 +5,7 @@
 #include "brassLoom/graphics/openGL/KeyboardHandlerGL.h"
 #include "brassLoom/util/SettingsManager.h"
 #include "brassLoom/util/stringUtils.h"
-#include "gameSource/appFlow/gameState.h"
+#include "gameSource/appState/gameState.h"
 #include "gameSource/online/fitnessScore.h"
 #include "gameSource/toolkit/messageDrawing.h"
 

@@ -12,7 +12,7 @@
 #include "brassLoom/util/SettingsManager.h"
 #include "brassLoom/game/osServices.h"
 #include "brassLoom/util/stringUtils.h"
-#include "gameSource/appFlow/gameState.h"
+#include "gameSource/appState/gameState.h"
 #include "gameSource/toolkit/messageDrawing.h"
 
 

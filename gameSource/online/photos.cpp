@@ -19,7 +19,7 @@
 #include "brassLoom/system/Time.h"
 #include "brassLoom/util/SettingsManager.h"
 #include "brassLoom/util/stringUtils.h"
-#include "gameSource/appFlow/gameState.h"
+#include "gameSource/appState/gameState.h"
 #include "gameSource/online/accountKey.h"
 #include "gameSource/online/webActionProtocol.h"
 

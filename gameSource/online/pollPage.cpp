@@ -10,7 +10,7 @@
 #include "brassLoom/game/platforms/SDL/webRequestHandles.h"
 #include "brassLoom/network/web/URLUtils.h"
 #include "brassLoom/util/stringUtils.h"
-#include "gameSource/appFlow/gameState.h"
+#include "gameSource/appState/gameState.h"
 #include "gameSource/online/accountKey.h"
 #include "gameSource/toolkit/messageDrawing.h"
 

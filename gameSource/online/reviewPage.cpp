@@ -8,7 +8,7 @@
 #include "brassLoom/network/web/URLUtils.h"
 #include "brassLoom/util/SettingsManager.h"
 #include "brassLoom/util/stringUtils.h"
-#include "gameSource/appFlow/gameState.h"
+#include "gameSource/appState/gameState.h"
 #include "gameSource/online/accountKey.h"
 #include "gameSource/online/webActionProtocol.h"
 #include "gameSource/toolkit/spellCheck.h"

@@ -8,7 +8,7 @@
 #include "brassLoom/system/Time.h"
 #include "brassLoom/util/SimpleVector.h"
 #include "brassLoom/util/stringUtils.h"
-#include "gameSource/appFlow/gameState.h"
+#include "gameSource/appState/gameState.h"
 #include "gameSource/online/accountKey.h"
 
 int currentActiveSerialWebRequest = -1;

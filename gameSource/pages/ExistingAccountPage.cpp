@@ -13,7 +13,7 @@
 #include "brassLoom/game/osServices.h"
 #include "brassLoom/util/SettingsManager.h"
 #include "brassLoom/util/stringUtils.h"
-#include "gameSource/appFlow/gameState.h"
+#include "gameSource/appState/gameState.h"
 #include "gameSource/online/accountKey.h"
 #include "gameSource/online/accountKeyStore.h"
 #include "gameSource/online/fitnessScore.h"

@@ -4,7 +4,7 @@
 #include "brassLoom/game/gameView.h"
 #include "brassLoom/game/osServices.h"
 #include "brassLoom/util/SettingsManager.h"
-#include "gameSource/appFlow/gameState.h"
+#include "gameSource/appState/gameState.h"
 #include "gameSource/online/fitnessScore.h"
 #include "gameSource/online/lifeTokens.h"
 #include "gameSource/toolkit/messageDrawing.h"

@@ -9,7 +9,7 @@
 #include "brassLoom/game/osServices.h"
 #include "brassLoom/util/SettingsManager.h"
 #include "brassLoom/util/stringUtils.h"
-#include "gameSource/appFlow/gameState.h"
+#include "gameSource/appState/gameState.h"
 #include "gameSource/content/objectBank.h"
 #include "gameSource/content/objectPickers.h"
 #include "gameSource/content/soundBank.h"

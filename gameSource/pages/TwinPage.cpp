@@ -10,7 +10,7 @@
 #include "brassLoom/io/file/File.h"
 #include "brassLoom/util/SettingsManager.h"
 #include "brassLoom/util/stringUtils.h"
-#include "gameSource/appFlow/gameState.h"
+#include "gameSource/appState/gameState.h"
 #include "gameSource/toolkit/messageDrawing.h"
 
 namespace {

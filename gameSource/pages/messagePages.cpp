@@ -7,7 +7,7 @@
 #include "brassLoom/game/gameGraphics.h"
 #include "brassLoom/game/osServices.h"
 #include "brassLoom/util/stringUtils.h"
-#include "gameSource/appFlow/gameState.h"
+#include "gameSource/appState/gameState.h"
 #include "gameSource/toolkit/messageDrawing.h"
 
 namespace {

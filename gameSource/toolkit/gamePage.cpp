@@ -5,7 +5,7 @@
 
 #include "brassLoom/game/osServices.h"
 #include "brassLoom/util/stringUtils.h"
-#include "gameSource/appFlow/gameState.h"
+#include "gameSource/appState/gameState.h"
 #include "gameSource/content/whiteSprites.h"
 #include "gameSource/online/serialWebRequests.h"
 #include "gameSource/toolkit/messageDrawing.h"

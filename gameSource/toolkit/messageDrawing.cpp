@@ -9,7 +9,7 @@
 #include "brassLoom/game/osServices.h"
 #include "brassLoom/util/log/AppLog.h"
 #include "brassLoom/util/stringUtils.h"
-#include "gameSource/appFlow/gameState.h"
+#include "gameSource/appState/gameState.h"
 
 namespace {
 

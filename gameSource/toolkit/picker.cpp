@@ -11,7 +11,7 @@
 #include "brassLoom/game/drawUtils.h"
 #include "brassLoom/game/gameView.h"
 #include "brassLoom/util/stringUtils.h"
-#include "gameSource/appFlow/gameState.h"
+#include "gameSource/appState/gameState.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "gameSource/appFlow/gameState.h"
+#include "gameSource/appState/gameState.h"
 #include "gameSource/online/serialWebRequests.h"
 #include "tests/support/LoopbackTcpServer.h"
 

@@ -8,7 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/gameSource/content/syntheticBanks.h"
-#include "gameSource/appFlow/gameState.h"
+#include "gameSource/appState/gameState.h"
 #include "gameSource/appFlow/loadingPhases.h"
 #include "gameSource/pages/LoadingPage.h"
 

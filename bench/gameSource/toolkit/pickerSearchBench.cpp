@@ -17,7 +17,7 @@
 #include "bench/support/RatioReporter.h"
 #include "bench/support/quietRun.h"
 #include "brassLoom/game/Font.h"
-#include "gameSource/appFlow/gameState.h"
+#include "gameSource/appState/gameState.h"
 #include "gameSource/content/objectBank.h"
 #include "gameSource/content/objectSearch.h"
 #include "gameSource/toolkit/objectPickable.h"

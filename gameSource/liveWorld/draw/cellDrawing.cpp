@@ -2,7 +2,7 @@
 
 #include <math.h>
 
-#include "gameSource/appFlow/gameState.h"
+#include "gameSource/appState/gameState.h"
 #include "gameSource/content/objectBank.h"
 #include "gameSource/content/objectHeight.h"
 #include "gameSource/drawing/animationEntryPoints.h"

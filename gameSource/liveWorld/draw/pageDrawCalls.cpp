@@ -1,7 +1,7 @@
 #include "gameSource/liveWorld/draw/pageDrawCalls.h"
 
 #include "brassLoom/game/Font.h"
-#include "gameSource/appFlow/gameState.h"
+#include "gameSource/appState/gameState.h"
 #include "gameSource/liveWorld/frame/deferredAction.h"
 #include "gameSource/liveWorld/input/pointerInput.h"
 #include "gameSource/liveWorld/interface/statusResources.h"

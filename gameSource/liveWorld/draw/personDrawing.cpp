@@ -3,7 +3,7 @@
 #include <limits.h>
 #include <math.h>
 
-#include "gameSource/appFlow/gameState.h"
+#include "gameSource/appState/gameState.h"
 #include "gameSource/content/bodyGeometry.h"
 #include "gameSource/content/objectBank.h"
 #include "gameSource/drawing/ageControl.h"

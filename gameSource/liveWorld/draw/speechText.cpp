@@ -11,7 +11,7 @@
 #include "brassLoom/io/file/File.h"
 #include "brassLoom/util/random/JenkinsRandomSource.h"
 #include "brassLoom/util/stringUtils.h"
-#include "gameSource/appFlow/gameState.h"
+#include "gameSource/appState/gameState.h"
 #include "gameSource/content/animationBank.h"
 #include "gameSource/content/objectBank.h"
 #include "gameSource/drawing/drawStateSeam.h"

@@ -7,7 +7,7 @@
 #include "brassLoom/game/osServices.h"
 #include "brassLoom/util/stringUtils.h"
 #include "commonSource/fractalNoise.h"
-#include "gameSource/appFlow/gameState.h"
+#include "gameSource/appState/gameState.h"
 #include "gameSource/content/objectBank.h"
 #include "gameSource/drawing/drawStateSeam.h"
 

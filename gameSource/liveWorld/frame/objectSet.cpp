@@ -6,7 +6,7 @@
 #include "brassLoom/game/gameView.h"
 #include "brassLoom/game/osServices.h"
 #include "brassLoom/util/SettingsManager.h"
-#include "gameSource/appFlow/gameState.h"
+#include "gameSource/appState/gameState.h"
 #include "gameSource/content/emotion.h"
 #include "gameSource/content/liveObjectSet.h"
 #include "gameSource/content/objectBank.h"

@@ -7,8 +7,8 @@
 #include "brassLoom/math/doublePair.h"
 #include "brassLoom/util/SimpleVector.h"
 #include "gameSource/liveWorld/frame/viewMode.h"
-#include "gameSource/liveWorld/input/liveSwitches.h"
-#include "gameSource/liveWorld/input/liveTriggers.h"
+#include "gameSource/liveWorld/frame/liveSwitches.h"
+#include "gameSource/liveWorld/people/liveTriggers.h"
 #include "gameSource/liveWorld/link/worldConnection.h"
 #include "gameSource/liveWorld/people/gameObjects.h"
 

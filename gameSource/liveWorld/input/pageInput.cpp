@@ -5,7 +5,7 @@
 #include "brassLoom/game/gameGraphics.h"
 #include "brassLoom/game/gameView.h"
 #include "brassLoom/util/SettingsManager.h"
-#include "gameSource/appFlow/gameState.h"
+#include "gameSource/appState/gameState.h"
 #include "gameSource/content/spriteBank.h"
 #include "gameSource/liveWorld/interface/hintSheets.h"
 #include "gameSource/liveWorld/people/animationSwitching.h"

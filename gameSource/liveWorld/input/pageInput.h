@@ -7,7 +7,7 @@
 #include "gameSource/liveWorld/frame/camera.h"
 #include "gameSource/liveWorld/frame/deferredAction.h"
 #include "gameSource/liveWorld/input/keyboardCommands.h"
-#include "gameSource/liveWorld/input/liveSwitches.h"
+#include "gameSource/liveWorld/frame/liveSwitches.h"
 #include "gameSource/liveWorld/input/pointerInput.h"
 #include "gameSource/liveWorld/liveWorldContext.h"
 #include "gameSource/toolkit/objectPickable.h"

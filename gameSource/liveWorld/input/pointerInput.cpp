@@ -5,7 +5,7 @@
 #include <stdio.h>
 
 #include "brassLoom/util/stringUtils.h"
-#include "gameSource/appFlow/gameState.h"
+#include "gameSource/appState/gameState.h"
 #include "gameSource/content/objectBank.h"
 #include "gameSource/content/objectQueries.h"
 #include "gameSource/content/transitionBank.h"

@@ -6,7 +6,7 @@
 #include "brassLoom/math/doublePair.h"
 #include "brassLoom/util/SimpleVector.h"
 #include "gameSource/liveWorld/draw/statusDrawing.h"
-#include "gameSource/liveWorld/input/liveSwitches.h"
+#include "gameSource/liveWorld/frame/liveSwitches.h"
 #include "gameSource/liveWorld/link/serverLink.h"
 
 // The bug-report notice and the diagnostic read-outs switched on from the keyboard: frame rate

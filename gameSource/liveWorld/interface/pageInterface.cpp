@@ -7,10 +7,10 @@
 #include "brassLoom/game/gameView.h"
 #include "brassLoom/util/SettingsManager.h"
 #include "brassLoom/util/TranslationManager.h"
-#include "gameSource/appFlow/gameState.h"
+#include "gameSource/appState/gameState.h"
 #include "gameSource/content/spriteBank.h"
 #include "gameSource/drawing/drawStateSeam.h"
-#include "gameSource/liveWorld/input/liveTriggers.h"
+#include "gameSource/liveWorld/people/liveTriggers.h"
 #include "gameSource/liveWorld/interface/sheetSlide.h"
 #include "gameSource/liveWorld/people/animationSwitching.h"
 

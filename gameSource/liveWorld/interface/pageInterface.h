@@ -2,7 +2,7 @@
 #define TANDREL_GAMESOURCE_LIVEWORLD_INTERFACE_PAGEINTERFACE_H
 
 #include "brassLoom/math/doublePair.h"
-#include "gameSource/liveWorld/input/liveSwitches.h"
+#include "gameSource/liveWorld/frame/liveSwitches.h"
 #include "gameSource/liveWorld/input/pointerHitTest.h"
 #include "gameSource/liveWorld/input/pointerInput.h"
 #include "gameSource/liveWorld/interface/diagnosticReadouts.h"

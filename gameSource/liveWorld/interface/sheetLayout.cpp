@@ -7,7 +7,7 @@
 #include "brassLoom/game/Font.h"
 #include "brassLoom/util/TranslationManager.h"
 #include "brassLoom/util/stringUtils.h"
-#include "gameSource/appFlow/gameState.h"
+#include "gameSource/appState/gameState.h"
 #include "gameSource/liveWorld/pageState.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "brassLoom/util/TranslationManager.h"
 #include "brassLoom/util/stringUtils.h"
 #include "gameSource/content/objectBank.h"
-#include "gameSource/liveWorld/input/liveTriggers.h"
+#include "gameSource/liveWorld/people/liveTriggers.h"
 #include "gameSource/liveWorld/interface/sheetLayout.h"
 #include "gameSource/liveWorld/link/wireScanner.h"
 #include "gameSource/liveWorld/messages/heldMessages.h"

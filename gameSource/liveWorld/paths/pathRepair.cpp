@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "brassLoom/game/gameView.h"
-#include "gameSource/appFlow/gameState.h"
+#include "gameSource/appState/gameState.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "brassLoom/game/gameView.h"
 #include "gameSource/appFlow/appPages.h"
 #include "gameSource/appFlow/frameDriver.h"
-#include "gameSource/appFlow/gameState.h"
+#include "gameSource/appState/gameState.h"
 #include "gameSource/appFlow/loadingPhases.h"
 #include "gameSource/online/accountKeyStore.h"
 #include "gameSource/online/geneticHistoryPage.h"

@@ -6,7 +6,7 @@
 
 #include "brassLoom/game/gameHooks.h"
 #include "gameSource/appFlow/appPages.h"
-#include "gameSource/appFlow/gameState.h"
+#include "gameSource/appState/gameState.h"
 #include "gameSource/pages/ExistingAccountPage.h"
 #include "gameSource/pages/LoadingPage.h"
 #include "tests/support/GLTestWindow.h"

@@ -16,7 +16,7 @@
 #include "brassLoom/graphics/openGL/ScreenGL.h"
 #include "brassLoom/graphics/tgaFiles.h"
 #include "brassLoom/io/file/File.h"
-#include "gameSource/appFlow/gameState.h"
+#include "gameSource/appState/gameState.h"
 #include "tests/support/DrawCallRecorder.h"
 #include "tests/support/TempDir.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "gameSource/appFlow/gameState.h"
+#include "gameSource/appState/gameState.h"
 #include "gameSource/content/objectBank.h"
 #include "tests/support/FakeGameClock.h"
 #include "tests/support/HandMadeObject.h"

@@ -6,7 +6,7 @@
 
 #include "brassLoom/util/TranslationManager.h"
 #include "brassLoom/util/stringUtils.h"
-#include "gameSource/appFlow/gameState.h"
+#include "gameSource/appState/gameState.h"
 #include "tests/gameSource/liveWorld/pageOverPipe.h"
 
 namespace {

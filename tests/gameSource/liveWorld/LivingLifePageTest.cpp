@@ -10,7 +10,7 @@
 #include "brassLoom/util/SettingsManager.h"
 #include "brassLoom/util/TranslationManager.h"
 #include "brassLoom/util/stringUtils.h"
-#include "gameSource/appFlow/gameState.h"
+#include "gameSource/appState/gameState.h"
 #include "gameSource/content/objectBank.h"
 #include "tests/gameSource/liveWorld/pageOverPipe.h"
 #include "tests/support/HandMadeObject.h"

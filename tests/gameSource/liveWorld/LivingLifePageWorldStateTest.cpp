@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "brassLoom/util/TranslationManager.h"
-#include "gameSource/appFlow/gameState.h"
+#include "gameSource/appState/gameState.h"
 #include "gameSource/content/objectBank.h"
 #include "gameSource/liveWorld/draw/ground.h"
 #include "tests/gameSource/liveWorld/pageOverPipe.h"

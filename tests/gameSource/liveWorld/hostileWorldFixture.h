@@ -7,7 +7,7 @@
 #include <string>
 
 #include "brassLoom/util/TranslationManager.h"
-#include "gameSource/appFlow/gameState.h"
+#include "gameSource/appState/gameState.h"
 #include "gameSource/content/objectBank.h"
 #include "gameSource/liveWorld/LivingLifePage.h"
 #include "tests/support/FakeGameClock.h"

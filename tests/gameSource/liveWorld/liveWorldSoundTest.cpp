@@ -10,7 +10,7 @@
 
 #include "brassLoom/game/platforms/SDL/audioDevice.h"
 #include "brassLoom/sound/soundMixer.h"
-#include "gameSource/appFlow/gameState.h"
+#include "gameSource/appState/gameState.h"
 #include "gameSource/liveWorld/draw/speechText.h"
 #include "gameSource/liveWorld/interface/statusResources.h"
 #include "tests/support/TempDir.h"

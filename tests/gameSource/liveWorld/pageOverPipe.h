@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "gameSource/appFlow/gameState.h"
+#include "gameSource/appState/gameState.h"
 #include "gameSource/liveWorld/LivingLifePage.h"
 #include "tests/support/FakeGameClock.h"
 #include "tests/support/PipeWorldSocket.h"

@@ -6,7 +6,7 @@
 
 #include "brassLoom/crypto/hmac_sha1.h"
 #include "brassLoom/util/stringUtils.h"
-#include "gameSource/appFlow/gameState.h"
+#include "gameSource/appState/gameState.h"
 
 namespace {
 

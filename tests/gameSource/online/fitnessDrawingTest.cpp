@@ -11,7 +11,7 @@
 
 #include "brassLoom/game/Font.h"
 #include "brassLoom/util/SettingsManager.h"
-#include "gameSource/appFlow/gameState.h"
+#include "gameSource/appState/gameState.h"
 #include "gameSource/content/groundSprites.h"
 #include "gameSource/content/spriteBank.h"
 #include "tests/support/DrawCallRecorder.h"

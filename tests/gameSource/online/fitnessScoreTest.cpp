@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "brassLoom/util/SettingsManager.h"
-#include "gameSource/appFlow/gameState.h"
+#include "gameSource/appState/gameState.h"
 #include "gameSource/content/groundSprites.h"
 #include "gameSource/content/spriteBank.h"
 #include "tests/support/DrawCallRecorder.h"

@@ -13,7 +13,7 @@
 #include "brassLoom/util/log/FileLog.h"
 #include "brassLoom/util/log/PrintLog.h"
 #include "brassLoom/util/stringUtils.h"
-#include "gameSource/appFlow/gameState.h"
+#include "gameSource/appState/gameState.h"
 #include "gameSource/online/accountKey.h"
 #include "gameSource/online/accountKeyStore.h"
 #include "gameSource/online/serialWebRequests.h"

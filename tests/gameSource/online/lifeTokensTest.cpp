@@ -14,7 +14,7 @@
 #include "brassLoom/game/gameView.h"
 #include "brassLoom/util/SettingsManager.h"
 #include "brassLoom/util/TranslationManager.h"
-#include "gameSource/appFlow/gameState.h"
+#include "gameSource/appState/gameState.h"
 #include "tests/support/GLTestWindow.h"
 #include "tests/support/LoopbackWebServices.h"
 #include "tests/support/ManualWallClock.h"

@@ -19,7 +19,7 @@
 #include "brassLoom/formats/encodingUtils.h"
 #include "brassLoom/game/platforms/SDL/shellState.h"
 #include "brassLoom/util/SettingsManager.h"
-#include "gameSource/appFlow/gameState.h"
+#include "gameSource/appState/gameState.h"
 #include "tests/support/GLTestWindow.h"
 #include "tests/support/LoopbackWebServices.h"
 #include "tests/support/TempDir.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "brassLoom/crypto/hmac_sha1.h"
-#include "gameSource/appFlow/gameState.h"
+#include "gameSource/appState/gameState.h"
 #include "gameSource/online/accountKey.h"
 #include "tests/gameSource/online/onlineTestSupport.h"
 #include "tests/support/LoopbackWebServices.h"

@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "brassLoom/crypto/hmac_sha1.h"
-#include "gameSource/appFlow/gameState.h"
+#include "gameSource/appState/gameState.h"
 #include "gameSource/online/serialWebRequests.h"
 #include "tests/support/LoopbackWebServices.h"
 #include "tests/support/TempDir.h"

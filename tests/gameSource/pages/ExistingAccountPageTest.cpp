@@ -12,7 +12,7 @@
 #include "brassLoom/crypto/sha1.h"
 #include "brassLoom/game/gameHooks.h"
 #include "brassLoom/util/SettingsManager.h"
-#include "gameSource/appFlow/gameState.h"
+#include "gameSource/appState/gameState.h"
 #include "gameSource/online/accountKeyStore.h"
 #include "tests/gameSource/pages/pageFixture.h"
 #include "tests/support/GLTestWindow.h"

@@ -11,7 +11,7 @@
 
 #include "brassLoom/game/gameHooks.h"
 #include "brassLoom/util/SettingsManager.h"
-#include "gameSource/appFlow/gameState.h"
+#include "gameSource/appState/gameState.h"
 #include "tests/gameSource/pages/pageFixture.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "brassLoom/game/gameHooks.h"
 #include "brassLoom/game/platforms/SDL/shellState.h"
 #include "brassLoom/util/SettingsManager.h"
-#include "gameSource/appFlow/gameState.h"
+#include "gameSource/appState/gameState.h"
 #include "gameSource/pages/RebirthChoicePage.h"
 #include "gameSource/pages/TwinPage.h"
 #include "gameSource/pages/messagePages.h"

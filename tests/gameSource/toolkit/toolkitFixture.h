@@ -12,7 +12,7 @@
 
 #include "brassLoom/game/Font.h"
 #include "brassLoom/game/gameView.h"
-#include "gameSource/appFlow/gameState.h"
+#include "gameSource/appState/gameState.h"
 #include "tests/support/GLTestWindow.h"
 #include "tests/support/RecordingComponent.h"
 #include "tests/support/TempDir.h"

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "brassLoom/util/random/JenkinsRandomSource.h"
-#include "gameSource/appFlow/gameState.h"
+#include "gameSource/appState/gameState.h"
 #include "gameSource/content/objectBank.h"
 #include "gameSource/content/spriteBank.h"
 #include "gameSource/drawing/drawStateSeam.h"

@@ -17,7 +17,7 @@
 #include <string>
 
 #include "bench/support/quietRun.h"
-#include "gameSource/appFlow/gameState.h"
+#include "gameSource/appState/gameState.h"
 #include "gameSource/liveWorld/LivingLifePage.h"
 #include "tests/support/FakeGameClock.h"
 #include "tests/support/ScriptedWorldServer.h"

@@ -13,7 +13,7 @@
 #include "brassLoom/game/platforms/SDL/shellState.h"
 #include "brassLoom/graphics/tgaFiles.h"
 #include "brassLoom/util/TranslationManager.h"
-#include "gameSource/appFlow/gameState.h"
+#include "gameSource/appState/gameState.h"
 #include "gameSource/content/objectBank.h"
 #include "tests/gameSource/liveWorld/pageOverPipe.h"
 #include "tests/support/FakeGameClock.h"

@@ -12,7 +12,7 @@
 #include "brassLoom/game/platforms/SDL/shellState.h"
 #include "brassLoom/util/SettingsManager.h"
 #include "brassLoom/util/TranslationManager.h"
-#include "gameSource/appFlow/gameState.h"
+#include "gameSource/appState/gameState.h"
 #include "gameSource/content/objectBank.h"
 #include "gameSource/online/photos.h"
 #include "tests/support/FakeGameClock.h"

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "gameSource/appFlow/gameState.h"
+#include "gameSource/appState/gameState.h"
 #include "gameSource/content/animationBank.h"
 #include "gameSource/content/objectBank.h"
 #include "gameSource/content/spriteBank.h"

@@ -12,7 +12,7 @@
 #include "brassLoom/game/gameView.h"
 #include "brassLoom/util/TranslationManager.h"
 #include "brassLoom/util/stringUtils.h"
-#include "gameSource/appFlow/gameState.h"
+#include "gameSource/appState/gameState.h"
 #include "gameSource/content/animationBank.h"
 #include "gameSource/content/objectBank.h"
 #include "gameSource/content/spriteBank.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "brassLoom/game/gameView.h"
-#include "gameSource/appFlow/gameState.h"
+#include "gameSource/appState/gameState.h"
 #include "gameSource/content/liveObjectSet.h"
 #include "tests/gameSource/liveWorld/messages/messagesFixture.h"
 #include "tests/support/HandMadeObject.h"

@@ -9,7 +9,7 @@
 
 #include "brassLoom/game/Font.h"
 #include "brassLoom/util/TranslationManager.h"
-#include "gameSource/appFlow/gameState.h"
+#include "gameSource/appState/gameState.h"
 #include "gameSource/content/animationBank.h"
 #include "gameSource/content/categoryBank.h"
 #include "gameSource/content/objectBank.h"

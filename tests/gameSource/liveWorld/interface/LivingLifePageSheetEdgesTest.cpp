@@ -14,7 +14,7 @@
 #include "brassLoom/graphics/openGL/screenShot.h"
 #include "brassLoom/util/TranslationManager.h"
 #include "brassLoom/util/stringUtils.h"
-#include "gameSource/appFlow/gameState.h"
+#include "gameSource/appState/gameState.h"
 #include "gameSource/content/objectBank.h"
 #include "gameSource/liveWorld/LivingLifePage.h"
 #include "gameSource/liveWorld/interface/sheetLayout.h"

@@ -9,7 +9,7 @@
 #include "brassLoom/game/Font.h"
 #include "brassLoom/util/TranslationManager.h"
 #include "brassLoom/util/stringUtils.h"
-#include "gameSource/appFlow/gameState.h"
+#include "gameSource/appState/gameState.h"
 #include "gameSource/content/objectBank.h"
 #include "gameSource/liveWorld/LivingLifePage.h"
 #include "tests/gameSource/liveWorld/pageOverPipe.h"

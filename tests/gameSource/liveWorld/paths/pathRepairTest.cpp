@@ -8,7 +8,7 @@
 
 #include "brassLoom/game/gameView.h"
 #include "brassLoom/system/WallClock.h"
-#include "gameSource/appFlow/gameState.h"
+#include "gameSource/appState/gameState.h"
 
 namespace {
 

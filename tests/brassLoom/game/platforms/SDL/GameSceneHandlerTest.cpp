@@ -10,7 +10,7 @@
 #include "brassLoom/game/platforms/SDL/shellWindow.h"
 #include "brassLoom/graphics/openGL/ScreenGL.h"
 #include "brassLoom/graphics/openGL/screenShot.h"
-#include "gameSource/appFlow/gameState.h"
+#include "gameSource/appState/gameState.h"
 #include "gameSource/appFlow/loadingPhases.h"
 #include "tests/support/TempDir.h"
 

@@ -1,4 +1,4 @@
-#include "gameSource/liveWorld/input/liveTriggers.h"
+#include "gameSource/liveWorld/people/liveTriggers.h"
 
 #include <stdio.h>
 #include <string.h>

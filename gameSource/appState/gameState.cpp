@@ -1,4 +1,4 @@
-#include "gameSource/appFlow/gameState.h"
+#include "gameSource/appState/gameState.h"
 
 #include <sodium.h>
 #include <stdio.h>

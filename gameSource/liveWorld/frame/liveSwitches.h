@@ -1,5 +1,5 @@
-#ifndef TANDREL_GAMESOURCE_LIVEWORLD_INPUT_LIVESWITCHES_H
-#define TANDREL_GAMESOURCE_LIVEWORLD_INPUT_LIVESWITCHES_H
+#ifndef TANDREL_GAMESOURCE_LIVEWORLD_FRAME_LIVESWITCHES_H
+#define TANDREL_GAMESOURCE_LIVEWORLD_FRAME_LIVESWITCHES_H
 
 // The live world's diagnostic switches and their measures, which typed commands turn on and
 // reset and the overlays read: frame rate, network traffic, ping. The live-world page owns one.

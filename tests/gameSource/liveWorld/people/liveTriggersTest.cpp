@@ -1,4 +1,4 @@
-#include "gameSource/liveWorld/input/liveTriggers.h"
+#include "gameSource/liveWorld/people/liveTriggers.h"
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "gameSource/appFlow/liveWorldPage.h"
+#include "gameSource/liveWorld/liveWorldPage.h"
 
 #include "gameSource/liveWorld/LivingLifePage.h"
 
