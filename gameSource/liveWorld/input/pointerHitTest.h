@@ -3,6 +3,7 @@
 
 #include "brassLoom/math/GridPos.h"
 #include "brassLoom/util/SimpleVector.h"
+#include "gameSource/liveWorld/frame/pointerState.h"
 #include "gameSource/liveWorld/map/mapWindow.h"
 #include "gameSource/liveWorld/people/gameObjects.h"
 
@@ -30,28 +31,6 @@ struct PointerHitRecord {
     // ... and a taller object standing in front of it covers part of it.
     char hitOurPlacementBehind = false;
     int hitObjectID = -1;
-};
-
-// The outlined ground cells, in window coordinates: the cell under the mouse (-1 none) with
-// the fading cells it left, and the drop markers of cells clicked to put something down. The
-// hit test and pointer input move them, the view-mode notice sets the cell, the frame fades
-// them and the world overlays draw them. A new life starts from CellHighlight().
-struct CellHighlight {
-    GridPos mCurMouseOverCell = {-1, -1};
-    float mCurMouseOverCellFade = 0;
-    float mCurMouseOverCellFadeRate = 0;
-    GridPos mLastClickCell = {-1, -1};
-    SimpleVector<GridPos> mPrevMouseOverCells;
-    SimpleVector<float> mPrevMouseOverCellFades;
-    SimpleVector<GridPos> mPrevMouseClickCells;
-    SimpleVector<float> mPrevMouseClickCellFades;
-
-    // A new life: no cell highlighted or clicked, nothing fading; the fade rate stays.
-    void resetForFreshStart() {
-        float rate = mCurMouseOverCellFadeRate;
-        *this = CellHighlight();
-        mCurMouseOverCellFadeRate = rate;
-    }
 };
 
 // The page state the hit test reads and the highlight it moves. Nothing is owned.

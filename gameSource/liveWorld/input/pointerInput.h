@@ -3,6 +3,7 @@
 
 #include "brassLoom/math/GridPos.h"
 #include "brassLoom/util/SimpleVector.h"
+#include "gameSource/liveWorld/frame/pointerState.h"
 #include "gameSource/liveWorld/input/clickActions.h"
 #include "gameSource/liveWorld/input/keyboardCommands.h"
 #include "gameSource/liveWorld/pageState.h"
@@ -13,27 +14,6 @@
 // 128 to a cell. Main thread only.
 
 class HintSheets;
-
-// What lies highlighted under the mouse and the fading spots it left.
-struct MouseOverState {
-    int mLastMouseOverID = 0;
-    // An object id; minus a person's id for a person; -99 for the player's own body.
-    int mCurMouseOverID = 0;
-    int mCurMouseOverBiome = -1;
-    bool mCurMouseOverSelf = false;
-    bool mCurMouseOverPerson = false;
-    // Window cell and world cell.
-    GridPos mCurMouseOverSpot = {-1, -1};
-    GridPos mCurMouseOverWorld = {0, 0};
-    bool mCurMouseOverBehind = false;
-    float mCurMouseOverFade = 0;
-    float mLastMouseOverFade = 0;
-    SimpleVector<GridPos> mPrevMouseOverSpots;
-    SimpleVector<float> mPrevMouseOverSpotFades;
-    SimpleVector<bool> mPrevMouseOverSpotsBehind;
-    // A new life: nothing highlighted, nothing fading.
-    void resetForFreshStart() { *this = MouseOverState(); }
-};
 
 // What the mouse asks of the page beyond sending.
 class PointerHooks : public ClickHooks {

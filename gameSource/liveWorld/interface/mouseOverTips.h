@@ -8,7 +8,7 @@
 
 #include "brassLoom/math/doublePair.h"
 #include "brassLoom/util/SimpleVector.h"
-#include "gameSource/liveWorld/input/pointerInput.h"
+#include "gameSource/liveWorld/frame/pointerState.h"
 #include "gameSource/liveWorld/messages/homeMarkers.h"
 #include "gameSource/liveWorld/messages/leadership.h"
 #include "gameSource/liveWorld/messages/mapMessageState.h"

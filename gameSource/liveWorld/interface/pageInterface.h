@@ -3,8 +3,7 @@
 
 #include "brassLoom/math/doublePair.h"
 #include "gameSource/liveWorld/frame/liveSwitches.h"
-#include "gameSource/liveWorld/input/pointerHitTest.h"
-#include "gameSource/liveWorld/input/pointerInput.h"
+#include "gameSource/liveWorld/frame/pointerState.h"
 #include "gameSource/liveWorld/interface/diagnosticReadouts.h"
 #include "gameSource/liveWorld/interface/hintSheets.h"
 #include "gameSource/liveWorld/interface/interfaceState.h"
