@@ -10,6 +10,7 @@
 #include "brassLoom/util/stringUtils.h"
 #include "gameSource/appState/gameState.h"
 #include "gameSource/online/accountKey.h"
+#include "gameSource/toolkit/webWaitStatus.h"
 
 int currentActiveSerialWebRequest = -1;
 char *shutdownMessage = NULL;
@@ -245,6 +246,13 @@ int getWebRequestRetryStatus(int inHandle) {
     }
     int half = getGameState()->webRetrySeconds / 2;
     return (game_timeSec() - r->startTime >= half) ? 1 : 0;
+}
+
+int getActiveWebRequestRetryStatus() {
+    if (currentActiveSerialWebRequest == -1) {
+        return -1;
+    }
+    return getWebRequestRetryStatus(currentActiveSerialWebRequest);
 }
 
 void clearWebRequestSerial(int inHandle) {

@@ -7,8 +7,8 @@
 #include "brassLoom/util/stringUtils.h"
 #include "gameSource/appState/gameState.h"
 #include "gameSource/content/whiteSprites.h"
-#include "gameSource/online/serialWebRequests.h"
 #include "gameSource/toolkit/messageDrawing.h"
+#include "gameSource/toolkit/webWaitStatus.h"
 
 int GamePage::sPageCount = 0;
 SpriteHandle GamePage::sWaitingSprites[3] = {NULL, NULL, NULL};
@@ -92,7 +92,7 @@ void GamePage::stepWaitingIcon() {
     double change = waitingFadePerFrame * frameRateFactor();
     bool wanted = sWaiting && canShowWaitingIcon() &&
                   (!sShowWaitingWarningOnly ||
-                   getWebRequestRetryStatus(currentActiveSerialWebRequest) > 0);
+                   getActiveWebRequestRetryStatus() > 0);
     if (wanted) {
         sWaitingFade += change;
         if (sWaitingFade > 1) {
@@ -166,8 +166,8 @@ void GamePage::base_draw(doublePair inViewCenter, double inViewSize) {
 void GamePage::drawWaitingIcon() {
     float r = 1, g = 1, b = 1;
     bool warningDue = false;
-    if (sWaiting && currentActiveSerialWebRequest != -1) {
-        int status = getWebRequestRetryStatus(currentActiveSerialWebRequest);
+    int status = sWaiting ? getActiveWebRequestRetryStatus() : -1;
+    if (status != -1) {
         if (status == 1) {
             if (!noWarningColor()) {
                 g = 0.4666f;
@@ -232,12 +232,12 @@ void GamePage::step() {
 }
 
 void GamePage::pointerMove(float inX, float inY) {
-    if (!sResponseWarningShowing || currentActiveSerialWebRequest == -1) {
+    if (!sResponseWarningShowing || getActiveWebRequestRetryStatus() == -1) {
         return;
     }
     if (fabs(inX - sResponseWarningPosition.x) < warningMarkReach &&
         fabs(inY - sResponseWarningPosition.y) < warningMarkReach) {
-        int status = getWebRequestRetryStatus(currentActiveSerialWebRequest);
+        int status = getActiveWebRequestRetryStatus();
         if (status < 2) {
             return;
         }
