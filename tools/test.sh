@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds with AddressSanitizer and UndefinedBehaviorSanitizer, runs the
-# fuzz targets for a bounded time, then every test (those that open a window run under Xvfb).
+# Installs what is missing, builds with AddressSanitizer and UndefinedBehaviorSanitizer, builds the
+# whole tree once more as a Release build (compiled and linked, not run: the optimiser reports
+# warnings the debug build cannot see), runs the fuzz targets for a bounded time, then every test
+# (those that open a window run under Xvfb), and last the guard against functions the client never
+# reaches (tools/unreachedCode.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -9,6 +12,8 @@ jobs=$(nproc)
 
 cmake -S . -B build/test -DTANDREL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
 cmake --build build/test -j"$jobs"
+cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build/release -j"$jobs"
 
 bash tools/fuzz.sh
 bash tools/tsanAudioTests.sh
@@ -27,3 +32,5 @@ if [ -n "${DISPLAY:-}" ] && [ -z "${CI:-}" ]; then
 else
     xvfb-run -a -s "-screen 0 1280x720x24" ctest "${ctestArgs[@]}"
 fi
+
+bash tools/unreachedCode.sh

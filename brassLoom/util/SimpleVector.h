@@ -327,8 +327,10 @@ inline void SimpleVector<T>::deleteAll() {
     numFilledElements = 0;
 
     if( maxSize > minSize ) {
+        // The new array first: the member never holds a freed pointer.
+        T *shrunk = new T[minSize];
         delete [] elements;
-        elements = new T[minSize];
+        elements = shrunk;
         maxSize = minSize;
         }
     }

@@ -843,7 +843,11 @@ void setupNumericSprites(ObjectRecord *inObject, int inNumber, int inMax, char *
 
     SimpleVector<int> shown;
     for (int i = 0; i < padded.size(); i++) {
-        SimpleVector<int> *list = &digitSprites[padded.getElementDirect(i) - '0'];
+        int digit = padded.getElementDirect(i) - '0';
+        if (digit < 0 || digit > 9) {
+            continue;
+        }
+        SimpleVector<int> *list = &digitSprites[digit];
         if (list->size() > i) {
             int s = list->getElementDirect(i);
             inSkip[s] = false;

@@ -364,8 +364,9 @@ struct PersonOwner {
     PersonRecord make(int inID) {
         PersonRecord p;
         p.id = inID;
-        p.name = new char[16];
-        snprintf( p.name, 16, "person%d", inID );
+        // Room for "person" and any int.
+        p.name = new char[18];
+        snprintf( p.name, 18, "person%d", inID );
         names.push_back( p.name );
         p.containedIDs = new int[3] { inID, inID + 1, inID + 2 };
         contained.push_back( p.containedIDs );

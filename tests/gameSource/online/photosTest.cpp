@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -183,10 +184,13 @@ TEST(PhotoJPEG, EndsWithTheSignedSegmentAndDecodesToThePicture) {
     EXPECT_EQ(jpeg[0], 0xFF);
     EXPECT_EQ(jpeg[1], 0xD8);
     std::vector<unsigned char> tail(jpeg.end() - 46, jpeg.end());
-    std::vector<unsigned char> expected = { 0xFF, 0xEE, 0x00, 0x2A };
-    expected.insert(expected.end(), hash40, hash40 + 40);
-    expected.push_back(0xFF);
-    expected.push_back(0xD9);
+    // The segment header, the 40 hash characters, then the end-of-image marker.
+    std::vector<unsigned char> expected(46);
+    const unsigned char segmentHeader[4] = { 0xFF, 0xEE, 0x00, 0x2A };
+    std::copy(segmentHeader, segmentHeader + 4, expected.begin());
+    std::copy(hash40, hash40 + 40, expected.begin() + 4);
+    expected[44] = 0xFF;
+    expected[45] = 0xD9;
     EXPECT_EQ(tail, expected);
 
     int w = 0, h = 0, channels = 0;

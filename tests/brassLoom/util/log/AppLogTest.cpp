@@ -1,6 +1,5 @@
 #include "brassLoom/util/log/AppLog.h"
 
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -12,17 +11,17 @@
 #include "brassLoom/util/log/threadPrintF.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/fileLines.h"
+#include "tests/support/logLines.h"
 
 namespace {
 
 // The level, logger name and message of each line; the date part is checked by FileLogTest.
 std::vector<std::string> summaries(const std::vector<std::string> &inLines) {
-    const std::regex format(R"(^L(\d) \| .{24} \(\d{1,3} ms\) \| ([^|]*) \| (.*)$)");
     std::vector<std::string> out;
     for (const std::string &line : inLines) {
-        std::smatch m;
-        if (std::regex_match(line, m, format)) {
-            out.push_back(m[1].str() + " " + m[2].str() + " " + m[3].str());
+        LogLineParts parts;
+        if (parseLogLine(line, &parts)) {
+            out.push_back(std::to_string(parts.level) + " " + parts.logger + " " + parts.message);
         } else {
             out.push_back("BAD: " + line);
         }

@@ -1,10 +1,10 @@
 #include "brassLoom/util/log/FileLog.h"
 
+#include <stdio.h>
 #include <wchar.h>
 
 #include <fstream>
 #include <map>
-#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -15,13 +15,14 @@
 #include "brassLoom/util/log/logClock.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/fileLines.h"
+#include "tests/support/logLines.h"
 
 namespace {
 
-// "L4 | Sun Dec 27 13:49:05 2026 (123 ms) | general | message"
-const std::regex lineFormat(
-    R"(^L(\d) \| (Mon|Tue|Wed|Thu|Fri|Sat|Sun) (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) )"
-    R"([ 1-3]\d \d\d:\d\d:\d\d \d{4} \((\d{1,3}) ms\) \| ([^|]*) \| (.*)$)");
+// "L4 | Sun Dec 27 13:49:05 2026 (123 ms) | general | message", with a well-formed date.
+bool parseDatedLogLine(const std::string &inLine, LogLineParts *outParts) {
+    return parseLogLine(inLine, outParts) && isLogDate(outParts->date);
+}
 
 struct Line {
     int level;
@@ -37,12 +38,12 @@ std::vector<Line> readLog(const std::string &inPath) {
         if (text.empty()) {
             continue;
         }
-        std::smatch m;
-        if (!std::regex_match(text, m, lineFormat)) {
+        LogLineParts parts;
+        if (!parseDatedLogLine(text, &parts)) {
             ADD_FAILURE() << "not a log line: " << text;
             continue;
         }
-        parsed.push_back({std::stoi(m[1]), m[5], m[6]});
+        parsed.push_back({parts.level, parts.logger, parts.message});
     }
     return parsed;
 }
@@ -182,9 +183,9 @@ TEST_F(FileLogTest, PrintOutNextMessageEchoesOnlyTheNextWrittenLine) {
         echoed.push_back(printed.substr(start, end - start));
     }
     ASSERT_EQ(echoed.size(), 2u);
-    std::smatch m;
-    ASSERT_TRUE(std::regex_match(echoed[0], m, lineFormat)) << echoed[0];
-    EXPECT_EQ(m[6], "echoed");
+    LogLineParts parts;
+    ASSERT_TRUE(parseDatedLogLine(echoed[0], &parts)) << echoed[0];
+    EXPECT_EQ(parts.message, "echoed");
     EXPECT_EQ(echoed[1], "plain echo");
     EXPECT_EQ(readLog(mDir.file("log.txt")).size(), 3u);
 }
@@ -224,12 +225,13 @@ TEST_F(FileLogTest, ThreadsWriteWholeLines) {
     std::vector<Line> lines = readLog(mDir.file("log.txt"));
     ASSERT_EQ(lines.size(), (size_t)(numThreads * linesPerThread));
     std::map<int, int> nextIndex;
-    const std::regex messageFormat("t(\\d) i(\\d+) " + padding);
     for (const Line &line : lines) {
-        std::smatch m;
-        ASSERT_TRUE(std::regex_match(line.message, m, messageFormat)) << line.message;
-        int thread = std::stoi(m[1]);
-        EXPECT_EQ(std::stoi(m[2]), nextIndex[thread]++) << "thread " << thread;
+        // "t<thread> i<index> <padding>"
+        int thread = -1, index = -1, end = -1;
+        sscanf(line.message.c_str(), "t%1d i%d %n", &thread, &index, &end);
+        ASSERT_TRUE(end > 0 && line.message.compare(end, std::string::npos, padding) == 0)
+            << line.message;
+        EXPECT_EQ(index, nextIndex[thread]++) << "thread " << thread;
     }
     for (int t = 0; t < numThreads; t++) {
         EXPECT_EQ(nextIndex[t], linesPerThread);
