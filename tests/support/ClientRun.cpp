@@ -378,6 +378,7 @@ void ClientRun::typeText(const std::string &inText) {
         bool upper = c >= 'A' && c <= 'Z';
         KeySym sym = c == '-' ? XK_minus
                      : c == ' ' ? XK_space
+                     : c == '/' ? XK_slash
                      : XStringToKeysym(std::string(1, upper ? (char)(c - 'A' + 'a') : c).c_str());
         tapKeySym(sym, upper);
     }
