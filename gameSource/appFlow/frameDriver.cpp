@@ -490,7 +490,7 @@ void drawFrameNoUpdate(bool inUpdate) {
     (void)inUpdate;
     GamePage *current = pages()->currentGamePage;
     if (current != NULL) {
-        current->base_draw(state()->lastViewCenter, state()->visibleViewWidth);
+        current->base_draw(state()->lastViewCenter, state()->viewWidth);
     }
 }
 
@@ -498,7 +498,7 @@ void drawPauseScreen() {
     GameState *s = state();
     double f = sPauseScreenFade;
     doublePair p = s->lastViewCenter;
-    double h = s->viewHeightFraction * s->visibleViewWidth;
+    double h = s->viewHeightFraction * s->viewWidth;
     setDrawColor(1, 1, 1, (float)(f * 0.5));
     drawSquare(p, h / 3 * 1.05);
     setDrawColor(0.2f, 0.2f, 0.2f, (float)(f * 0.85));

@@ -34,6 +34,7 @@
 #include "gameSource/content/transitionBank.h"
 #include "gameSource/content/whiteSprites.h"
 #include "gameSource/drawing/ageControl.h"
+#include "gameSource/drawing/drawStateSeam.h"
 #include "gameSource/online/accountKeyStore.h"
 #include "gameSource/online/fitnessScore.h"
 #include "gameSource/online/geneticHistoryPage.h"
@@ -87,17 +88,35 @@ void setTextureOptions() {
 void setGameView(int inWidth, int inHeight) {
     GameState *s = state();
     s->viewHeightFraction = inWidth > 0 ? inHeight / (double)inWidth : 0;
-    s->visibleViewWidth = computeVisibleViewWidth(inWidth, inHeight);
+    s->viewWidth = computeViewWidth(inWidth, inHeight);
     setViewCenterPosition((float)s->lastViewCenter.x, (float)s->lastViewCenter.y);
-    setViewSize((float)s->visibleViewWidth);
+    setViewSize((float)s->viewWidth);
     setLetterbox((float)s->visibleViewWidth, (float)s->viewHeight);
 }
 
 void drawLines(char **inLines, int inNumLines, doublePair inStart, TextAlignment inAlign) {
     for (int i = 0; i < inNumLines; i++) {
         doublePair pos = {inStart.x, inStart.y - i * lineSpacing};
-        state()->mainFont->drawString(inLines[i], pos, inAlign);
+        drawCalls().drawString(state()->mainFont, inLines[i], pos, inAlign);
     }
+}
+
+// Where the shell's corner text starts: 20 units in from the view's left edge and 32 down from
+// the top of the height the window shows (view width x height fraction), each kept inside the
+// letterbox, outside which nothing is drawn: in a window wider than 16:9 that left edge lies
+// in a side bar, in a 4:3 window that top lies above the picture.
+doublePair topLeftTextStart(doublePair inCenter) {
+    GameState *s = state();
+    double halfWidth = s->viewWidth / 2;
+    if (halfWidth > s->visibleViewWidth / 2) {
+        halfWidth = s->visibleViewWidth / 2;
+    }
+    double halfHeight = s->viewWidth * s->viewHeightFraction / 2;
+    if (halfHeight > s->viewHeight / 2) {
+        halfHeight = s->viewHeight / 2;
+    }
+    doublePair start = {inCenter.x - halfWidth + 20, inCenter.y + halfHeight - 32};
+    return start;
 }
 
 // The e-mail and account key of the last log-in; the key is kept only in protected form.
@@ -190,16 +209,13 @@ void drawString(const char *inString, bool inForceCenter) {
     }
     int numLines = 0;
     char **lines = split(inString, "\n", &numLines);
-    doublePair center = getViewCenterPosition();
+    doublePair center = s->lastViewCenter;
     if (!s->gameInitialized || inForceCenter) {
-        setDrawColor(1, 1, 1, 1);
-        doublePair start = {center.x, center.y + (numLines - 1) * lineSpacing / 2};
-        drawLines(lines, numLines, start, alignCenter);
+        drawCalls().setDrawColor(1, 1, 1, 1);
+        drawLines(lines, numLines, center, alignCenter);
     } else {
-        setDrawColor(1, 1, 1, 0.75f);
-        doublePair start = {center.x - s->visibleViewWidth / 2 + 20,
-                            center.y + s->viewHeight / 2 - 32};
-        drawLines(lines, numLines, start, alignLeft);
+        drawCalls().setDrawColor(1, 1, 1, 0.75f);
+        drawLines(lines, numLines, topLeftTextStart(center), alignLeft);
     }
     for (int i = 0; i < numLines; i++) {
         delete [] lines[i];

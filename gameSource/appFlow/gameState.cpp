@@ -142,12 +142,12 @@ void setGamePlayingBack(bool inPlayingBack) {
     getGameState()->gamePlayingBack = inPlayingBack;
 }
 
-double computeVisibleViewWidth(int inWidth, int inHeight) {
+double computeViewWidth(int inWidth, int inHeight) {
     GameState *s = getGameState();
     if (inWidth > 0 && inHeight / (double)inWidth < 0.5625) {
         return s->viewHeight * inWidth / inHeight;
     }
-    return s->viewWidth;
+    return s->visibleViewWidth;
 }
 
 int readDataVersionFile(int inOldValue) {

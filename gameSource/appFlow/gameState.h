@@ -9,8 +9,9 @@ class Font;
 // The application flow's own state for the run, and the small rules its hooks apply.
 // Main thread only.
 struct GameState {
-    // The game's view in world units: 1280 x 720, and the width actually visible (wider
-    // than 1280 in a window wider than 16:9).
+    // The game's view in world units: 1280 x 720, wider in a window wider than 16:9; and the
+    // letterbox, the part of the view anything is drawn in, always 1280 x 720 (a wider window
+    // shows bars at its sides).
     double viewWidth;
     double viewHeight;
     double visibleViewWidth;
@@ -125,9 +126,9 @@ char *filterEmailText(const char *inText);
 // The bytes an e-mail address may hold, for the account page's field.
 const char *getEmailAllowedCharacters();
 
-// The visible view width for a drawable image of that size: 1280, or 720 x width / height
-// when the image is wider than 16:9.
-double computeVisibleViewWidth(int inWidth, int inHeight);
+// The view width for a drawable image of that size: 1280, or 720 x width / height when the
+// image is wider than 16:9 (the letterbox stays 1280 wide, so such a window shows side bars).
+double computeViewWidth(int inWidth, int inHeight);
 
 // The larger of inBuiltInVersion and the number in "dataVersionNumber.txt" (when it holds one).
 int readDataVersionNumber(int inBuiltInVersion);

@@ -253,10 +253,7 @@ LivingLifePage::LivingLifePage(WorldSocket *inSocket, LiveWorldSound *inSound, i
     mInput->keyboard().setViewMode(&mViewMode);
     mCamera.viewMode = &mViewMode;
     mNotices.viewMode = &mViewMode;
-    // "S" captures the next speech drawn, where "allowSavingSpeech" allows it.
-    SpeechCapture *capture = mDrawCalls->getSpeechCapture();
-    capture->savingSpeechEnabled = SettingsManager::getIntSetting("allowSavingSpeech", 0) == 1;
-    mInput->keyboard().speechCapture = capture;
+    mInput->keyboard().speechCapture = mDrawCalls->getSpeechCapture();
     initLiveTriggers();
 }
 
@@ -287,11 +284,11 @@ void LivingLifePage::makeActiveFresh() {
     // The link and the connection start again: no buffered bytes, held or frame messages,
     // frames off, not connected, no hard failure, no PING out, the page's life from now.
     mLink.resetForFreshStart();
+    mLink.zeroTrafficCounts();
     mConnection.resetForFreshStart();
     mRemap.resetForFreshStart();
     mApocalypse = ApocalypseState();
     mMapPullState = MapPullState();
-    mPhoto.reset();
 
     // The people, the map window, its slides and global offset, the tutorial and the first
     // arrival.
@@ -300,6 +297,7 @@ void LivingLifePage::makeActiveFresh() {
     mPageInterface.resetForFreshStart();
     resetMessageUnits();
     mDrawCalls->getOffScreenSounds()->clear();
+    mPhoto.resetForFreshStart();
 
     setViewCenterPosition(0, 0);
     getGameState()->lastViewCenter.x = 0;
@@ -308,7 +306,26 @@ void LivingLifePage::makeActiveFresh() {
 
     delete [] mAction.nextActionMessageToSend;
     mAction = PendingActionState();
-    mInput->clearSentChatPhrases();
+    resetInputAndHighlights();
+    // "S" captures the next speech drawn, where "allowSavingSpeech" allows it this life.
+    mDrawCalls->getSpeechCapture()->savingSpeechEnabled =
+        SettingsManager::getIntSetting("allowSavingSpeech", 0) == 1;
+}
+
+// Nothing the player held, pointed at, switched on or typed in the last life carries over:
+// keys and the mouse button released, the camera free, view mode and the read-outs off,
+// nothing highlighted, no hint or filter, the say field empty and unfocused.
+void LivingLifePage::resetInputAndHighlights() {
+    DeferredActionState released;
+    released.action = &mAction;
+    mDeferred = released;
+    mCamera.shouldMoveCamera = true;
+    mViewMode = ViewModeState();
+    mMouseOver.resetForFreshStart();
+    mHighlight.resetForFreshStart();
+    mHintSheets.resetForFreshStart();
+    mHintArrows = HintArrows();
+    mInput->resetForFreshStart();
 }
 
 // What the world messages built up in the last life goes; the home markers of that life stay
@@ -426,6 +443,10 @@ void LivingLifePage::step() {
     double frameRateFactor = getGameState()->frameRateFactor;
     stepApocalypse(&mApocalypse, frameRateFactor);
     mRemap.step(frameRateFactor, false);
+    // Every frame counts toward a held button, map pull or not, messages or not.
+    if (mDeferred.mouseDown) {
+        mDeferred.mouseDownFrames++;
+    }
 
     if (!runConnectionStep()) {
         return;

@@ -125,6 +125,8 @@ class LivingLifePage : public LiveWorldPage, private LiveWorldPageHooks {
         MouseOverState *getMouseOverState() { return &mMouseOver; }
         // The object picker of view mode; NULL without fonts.
         Picker *getObjectPicker() { return mInput->getObjectPicker(); }
+        // The highlighted and clicked ground cells.
+        CellHighlight *getCellHighlight() { return &mHighlight; }
         StatusResources *getStatusResources() { return &mResources; }
 
     private:
@@ -137,6 +139,7 @@ class LivingLifePage : public LiveWorldPage, private LiveWorldPageHooks {
         WaitingInputs readWaitingInputs();
         void drawWorldLayers();
         void resetMessageUnits();
+        void resetInputAndHighlights();
 
         std::unique_ptr<WorldSocket> mOwnSocket;
         std::unique_ptr<LiveWorldSound> mOwnSound;

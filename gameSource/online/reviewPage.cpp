@@ -111,6 +111,10 @@ ReviewPage::ReviewPage(const char *inReviewServerURL)
 ReviewPage::~ReviewPage() {
     removeComponent(mRecommendChoice);
     delete mRecommendChoice;
+    // The word list was loaded for this page's text area.
+    if (isSpellCheckReady()) {
+        freeSpellCheck();
+    }
 }
 
 void ReviewPage::setWidgetsActive(char inActive) {

@@ -16,8 +16,9 @@ namespace {
 
 // The longest single wait of any loop here, so that stop() is noticed quickly.
 const int kSliceMs = 20;
-// Upper bound for one send step, whatever the client does.
-const int kSendLimitMs = 10000;
+// Upper bound for one send step, whatever the client does: long enough for a sanitizer build on
+// a loaded machine to read tens of megabytes, since a send cut short ends a response early.
+const int kSendLimitMs = 60000;
 
 typedef std::chrono::steady_clock Clock;
 

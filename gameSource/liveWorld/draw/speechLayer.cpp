@@ -110,12 +110,12 @@ void PhotoCapture::start(GridPos inCell, bool inFlip) {
     mFlip = inFlip;
 }
 
-void PhotoCapture::reset() {
+void PhotoCapture::resetForFreshStart() {
     mTakingPhoto = false;
-    mSequenceNumber = -1;
     mWaitingForSig = false;
     delete[] mSig;
     mSig = NULL;
+    mSequenceNumber = -1;
 }
 
 void PhotoCapture::setSignature(const char *inSig) {

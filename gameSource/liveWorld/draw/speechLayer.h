@@ -86,8 +86,9 @@ class PhotoCapture {
 
         bool isTakingPhoto() const { return mTakingPhoto; }
 
-        // No photo taken or awaited (a new life).
-        void reset();
+        // A new life: no photo taken or awaited, no signature, a new sequence number asked for
+        // the next photo.
+        void resetForFreshStart();
 
         // One frame of the capture. inWindowW and inWindowH are the window size in pixels,
         // inViewCenter the view centre in drawing units.

@@ -76,7 +76,13 @@ LiveKeyboard::~LiveKeyboard() {
     mSentChatPhrases.deallocateStringElements();
 }
 
-void LiveKeyboard::clearSentChatPhrases() {
+void LiveKeyboard::resetForFreshStart() {
+    mEKeyDown = mZKeyDown = mXKeyDown = false;
+    mSwitches->showFPS = mSwitches->showNet = mSwitches->showPing = false;
+    if (vogPickerOn) {
+        mLink.showPicker(false, pickerPos());
+    }
+    vogPickerOn = false;
     mSentChatPhrases.deallocateStringElements();
 }
 

@@ -96,8 +96,11 @@ class LiveKeyboard {
 
         // The sentences said in this life, oldest first, without duplicates.
         SimpleVector<char *> *sentChatPhrases() { return &mSentChatPhrases; }
-        // A new life forgets them.
-        void clearSentChatPhrases();
+
+        // A new life: E, Z and X released, the diagnostic read-outs off, the picker of view
+        // mode hidden (the page's view mode itself is the page's to reset), the sentences said
+        // forgotten. Nothing is sent.
+        void resetForFreshStart();
 
         // The note paper whose written characters a recalled line erases (not owned; NULL:
         // nothing is written).

@@ -5,7 +5,6 @@
 #include "brassLoom/game/gameGraphics.h"
 #include "brassLoom/game/gameView.h"
 #include "brassLoom/util/SettingsManager.h"
-#include "commonSource/sayLimit.h"
 #include "gameSource/appFlow/gameState.h"
 #include "gameSource/content/spriteBank.h"
 #include "gameSource/liveWorld/interface/hintSheets.h"
@@ -20,9 +19,6 @@ const char *sayFieldChars = "ABCDEFGHIJKLMNOPQRSTUVWXYZ.-,'?!/ ";
 const int sayFieldWidth = 10;
 const doublePair sayFieldPos = {0, 1000};
 const doublePair pickerPos = {510, 90};
-// A typed command is never longer than this; view mode says more.
-const int commandSayCap = 23;
-const int viewModeSayCap = 200;
 
 TextField *makeSayField() {
     Font *font = getGameState()->handwritingFont;
@@ -247,22 +243,20 @@ void PageInput::specialKeyDown(int inCode) {
 }
 
 void PageInput::step(LiveObject *inPlayer) {
-    if (mU.deferred->mouseDown) {
-        mU.deferred->mouseDownFrames++;
-    }
     if (inPlayer == NULL || mSayField == NULL) {
         return;
     }
-    int sayCap = getSayLimit(computeCurrentAge(inPlayer));
-    if (mKeyboard->viewMode()->vogMode) {
-        sayCap = viewModeSayCap;
+    std::unique_ptr<char[]> text(mSayField->getText());
+    mSayField->setMaxLength(
+        computeSayCap(computeCurrentAge(inPlayer), mKeyboard->viewMode()->vogMode, text.get()));
+}
+
+void PageInput::resetForFreshStart() {
+    mKeyboard->resetForFreshStart();
+    if (mSayField != NULL) {
+        mSayField->setText("");
     }
-    char *text = mSayField->getText();
-    if (text[0] == '/') {
-        sayCap = commandSayCap;
-    }
-    delete[] text;
-    mSayField->setMaxLength(sayCap);
+    TextField::unfocusAll();
 }
 
 const char *PageInput::getFocusedSayText() {

@@ -58,17 +58,17 @@ class PageInput : private PointerHooks, private ActionListener {
         void keyUp(unsigned char inKey);
         void specialKeyDown(int inCode);
 
-        // Once a frame after the messages: a held button counts the frame, and once the first
-        // object set is loaded (inPlayer not NULL) the say field is bounded by the player's say
-        // limit (200 in view mode, 23 for a typed command).
+        // Once a frame after the messages, once the first object set is loaded (inPlayer not
+        // NULL): the say field is bounded by the player's say limit (computeSayCap).
         void step(LiveObject *inPlayer);
 
         // The say field's text while it has the focus, else NULL. The text belongs to the
         // input and lives until the next call.
         const char *getFocusedSayText();
 
-        // A new life: the sentences said are forgotten.
-        void clearSentChatPhrases() { mKeyboard->clearSentChatPhrases(); }
+        // A new life: the keyboard starts again (resetForFreshStart), the say field is empty
+        // and no text field has the focus.
+        void resetForFreshStart();
 
         LiveKeyboard &keyboard() { return *mKeyboard; }
         PointerInput &pointer() { return *mPointer; }

@@ -45,6 +45,13 @@ struct CellHighlight {
     SimpleVector<float> mPrevMouseOverCellFades;
     SimpleVector<GridPos> mPrevMouseClickCells;
     SimpleVector<float> mPrevMouseClickCellFades;
+
+    // A new life: no cell highlighted or clicked, nothing fading; the fade rate stays.
+    void resetForFreshStart() {
+        float rate = mCurMouseOverCellFadeRate;
+        *this = CellHighlight();
+        mCurMouseOverCellFadeRate = rate;
+    }
 };
 
 // The page state the hit test reads and the highlight it moves. Nothing is owned.

@@ -31,6 +31,8 @@ struct MouseOverState {
     SimpleVector<GridPos> mPrevMouseOverSpots;
     SimpleVector<float> mPrevMouseOverSpotFades;
     SimpleVector<bool> mPrevMouseOverSpotsBehind;
+    // A new life: nothing highlighted, nothing fading.
+    void resetForFreshStart() { *this = MouseOverState(); }
 };
 
 // What the mouse asks of the page beyond sending.

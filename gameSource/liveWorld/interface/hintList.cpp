@@ -185,6 +185,19 @@ void HintList::setFilter(const char *inFilter) {
     mHintFilterString.reset(stringDuplicate(inFilter));
 }
 
+void HintList::resetForFreshStart() {
+    mHintFilterString.reset();
+    mLastHintFilterString.reset();
+    mPendingFilterString.reset();
+    mHintFilterStringNoMatch = false;
+    mHideFilterSheet = false;
+    mCurrentHintTargetObject[0] = 0;
+    mCurrentHintTargetObject[1] = 0;
+    // A list built under the old filter would otherwise pass for the unfiltered one.
+    mListBuilt = false;
+    mLastHintSortedList.deleteAll();
+}
+
 bool HintList::isHintFilterStringInvalid() const {
     return mHintFilterString == NULL || mHintFilterStringNoMatch;
 }

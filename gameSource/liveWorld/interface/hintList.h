@@ -45,6 +45,10 @@ class HintList {
         // True when no filter is typed or the typed one matched nothing.
         bool isHintFilterStringInvalid() const;
 
+        // A new life: no filter and no filter text to show, the arrows point at nothing, and
+        // the list is built anew on next use. The bookmarks stay.
+        void resetForFreshStart();
+
         // The hint index last shown for the object; 0 outside 1 to the largest id.
         int getBookmark(int inObjectID) const;
         // Ignored outside 1 to the largest id.

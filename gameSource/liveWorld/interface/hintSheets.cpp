@@ -2,8 +2,6 @@
 
 #include <string.h>
 
-#include <string>
-
 #include "brassLoom/game/Font.h"
 #include "brassLoom/util/stringUtils.h"
 #include "gameSource/content/objectQueries.h"
@@ -16,25 +14,6 @@ const int filterSheet = 3;
 
 }  // namespace
 
-double getLongestHintLine(const char *inMessage, Font *inFont) {
-    if (inMessage == NULL || inFont == NULL) {
-        return 0;
-    }
-    std::string text(inMessage);
-    double longest = 0;
-    size_t start = 0;
-    while (true) {
-        size_t end = text.find('#', start);
-        std::string line = text.substr(start, end == std::string::npos ? end : end - start);
-        double w = inFont->measureString(line.c_str());
-        longest = w > longest ? w : longest;
-        if (end == std::string::npos) {
-            return longest;
-        }
-        start = end + 1;
-    }
-}
-
 HintSheets::HintSheets(SheetLayout *inLayout, HintList *inList, Font *inFont)
     : mLayout(inLayout), mList(inList), mFont(inFont) {}
 
@@ -42,6 +21,14 @@ void HintSheets::setFilter(const char *inFilter) {
     mList->setFilter(inFilter);
     mForceHintRefresh = true;
     mNextHintIndex = 0;
+}
+
+void HintSheets::resetForFreshStart() {
+    mCurrentHintObjectID = mCurrentHintIndex = 0;
+    mNextHintObjectID = mNextHintIndex = 0;
+    mForceHintRefresh = false;
+    mTabJustPressed = false;
+    mList->resetForFreshStart();
 }
 
 void HintSheets::step(bool inHasPlayer, int inHeldID, double inFrameRateFactor) {
@@ -124,7 +111,7 @@ void HintSheets::refill(bool inValidFilter, int inHeldID) {
         mList->mCurrentHintTargetObject[0] = 0;
         mList->mCurrentHintTargetObject[1] = 0;
     }
-    s.mHintExtraOffset[live].x = -getLongestHintLine(s.mHintMessage[live].get(), mFont);
+    s.mHintExtraOffset[live].x = -getLongestLine(s.mHintMessage[live].get(), mFont);
 }
 
 void HintSheets::stepFilterSheet() {

@@ -6,9 +6,6 @@
 
 class Font;
 
-// The width of the widest "#"-separated line of a hint text in the font (0 without a font).
-double getLongestHintLine(const char *inMessage, Font *inFont);
-
 // The hint sheets' frame: which hint the live sheet shows, the three hint sheets taking turns
 // as the hint changes, the filter sheet, and the slide of all four. Sheets and their texts live
 // in the sheet layout; hints come from the hint list. This is the one hint state the player
@@ -31,6 +28,10 @@ class HintSheets {
 
         // The typed filter (copied; NULL or "" for none): the sheet refills at hint 0.
         void setFilter(const char *inFilter);
+
+        // A new life: no hint object or index, no arrows, no filter (the sheets themselves
+        // are hidden by the layout).
+        void resetForFreshStart();
 
         int mCurrentHintObjectID = 0, mCurrentHintIndex = 0;
         // Asked for by pointer input, the player update handling and the Tab key.

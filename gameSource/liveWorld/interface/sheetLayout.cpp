@@ -4,13 +4,14 @@
 
 #include <string>
 
+#include "brassLoom/game/Font.h"
 #include "brassLoom/util/TranslationManager.h"
 #include "brassLoom/util/stringUtils.h"
+#include "gameSource/appFlow/gameState.h"
 #include "gameSource/liveWorld/pageState.h"
 
 namespace {
 
-const double kCharWidth = 16;
 const double kGlobalMessageDrop = 100;
 const double kCravingRise = 64;
 
@@ -28,20 +29,27 @@ std::string replaceAll(std::string inText, const std::string &inFrom, const std:
 
 }  // namespace
 
-double getLongestLine(const char *inText) {
-    std::string text(inText);
-    size_t longest = 0;
+double getLongestLine(const char *inMessage, Font *inFont) {
+    if (inMessage == NULL || inFont == NULL) {
+        return 0;
+    }
+    std::string text(inMessage);
+    double longest = 0;
     size_t start = 0;
     while (true) {
-        size_t end = text.find("##", start);
-        size_t length = (end == std::string::npos ? text.size() : end) - start;
-        longest = length > longest ? length : longest;
+        size_t end = text.find('#', start);
+        std::string line = text.substr(start, end == std::string::npos ? end : end - start);
+        double w = inFont->measureString(line.c_str());
+        longest = w > longest ? w : longest;
         if (end == std::string::npos) {
-            break;
+            return longest;
         }
-        start = end + 2;
+        start = end + 1;
     }
-    return kCharWidth * (double)longest;
+}
+
+double getLongestLine(const char *inMessage) {
+    return getLongestLine(inMessage, getGameState()->handwritingFont);
 }
 
 SheetLayout::SheetLayout() {

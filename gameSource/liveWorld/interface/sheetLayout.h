@@ -5,6 +5,8 @@
 
 #include "brassLoom/math/doublePair.h"
 
+class Font;
+
 // The paper sheets and slips that slide in and out at the screen's edges, with the places they
 // hide at and their texts. Positions are offsets in world units from the view centre; a sheet
 // is hidden when its target is its hide offset, and the per-frame update moves each position
@@ -18,7 +20,8 @@ struct SheetLayout {
 
     // Shows a server's message on the next tutorial sheet in turn (the live one is sent back):
     // upper case, "**" for a line break ("##"), "_" for a space. The sheet slides 100 units into
-    // view, as wide as the longest line. The sheet keeps its own copy of the text.
+    // view, its text shifted by its longest line in the handwriting font. The sheet keeps its
+    // own copy of the text.
     void displayGlobalMessage(const char *inMessage, double inNow);
 
     // Shows "<craving>: <food> (+<bonus>)" on the next craving sheet in turn.
@@ -65,8 +68,12 @@ struct SheetLayout {
     double mGlobalMessageStartTime;
 };
 
-// The width in world units of a sheet text's longest line ("##" breaks lines). Until the hint
-// sheets measure with their font, 16 units a character.
-double getLongestLine(const char *inText);
+// The width in world units of the widest line of a sheet text in the font; "#" breaks lines
+// (so "##" does too). 0 without a text or a font.
+double getLongestLine(const char *inMessage, Font *inFont);
+
+// The same in the handwriting font every sheet is written in (the application state's; 0
+// before it is made).
+double getLongestLine(const char *inMessage);
 
 #endif

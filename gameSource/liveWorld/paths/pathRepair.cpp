@@ -189,7 +189,9 @@ void fixSingleStepPath(LiveObject *ioObj) {
         dx /= len;
         dy /= len;
     }
-    GridPos cells[2] = {{p.x + (int)dx, p.y + (int)dy}, p};
+    // The whole sum is truncated: a step of a fraction of a cell toward the person may land on
+    // the neighbouring cell or stay on this one, by where the person stands.
+    GridPos cells[2] = {{(int)(p.x + dx), (int)(p.y + dy)}, p};
     setPathToDest(ioObj, cells, 2);
 }
 

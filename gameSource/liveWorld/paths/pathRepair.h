@@ -18,8 +18,9 @@ void removeDoubleBacksFromPath(std::unique_ptr<GridPos[]> *ioPath, int *ioLength
 // The widest loop's first and last index, or false when no cell repeats. Linear time.
 bool findWidestLoop(const GridPos *inPath, int inLength, int *outFirst, int *outLast);
 
-// Turns a one-cell path into two cells: one step from the cell toward currentPos (each axis
-// truncated toward zero; (1, 0) when the person stands exactly on it), then the cell itself.
+// Turns a one-cell path into two cells: the cell moved one unit toward currentPos ((1, 0) when
+// the person stands exactly on it), each axis of that sum truncated toward zero, then the cell
+// itself.
 void fixSingleStepPath(LiveObject *ioObj);
 
 // Length in cells of the first inPathLength cells of the path: 1 per straight step, the square

@@ -116,7 +116,8 @@ TEST(GameHooks, InitialisationTakesTheRecordedSettingsAndWarnsOfAnotherVersion) 
     EXPECT_FLOAT_EQ(s->musicLoudness, 0.5f);
     EXPECT_EQ(s->webRetrySeconds, 3);
     EXPECT_DOUBLE_EQ(s->frameRateFactor, 2.0);
-    EXPECT_DOUBLE_EQ(s->visibleViewWidth, 1680);
+    EXPECT_DOUBLE_EQ(s->viewWidth, 1680);
+    EXPECT_DOUBLE_EQ(s->visibleViewWidth, 1280);
     freeFrameDrawer();
 
     // Fields that do not read keep the defaults, and a partial record gives no warning.

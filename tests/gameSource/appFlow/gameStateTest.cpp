@@ -37,12 +37,12 @@ TEST(RecordedGameData, ReadsFieldsUntilTheFirstThatFails) {
     EXPECT_FALSE(parseRecordedGameData(NULL).allFieldsRead);
 }
 
-TEST(GameView, VisibleWidthWidensPastSixteenByNine) {
-    EXPECT_DOUBLE_EQ(computeVisibleViewWidth(1280, 720), 1280);
-    EXPECT_DOUBLE_EQ(computeVisibleViewWidth(1024, 768), 1280);
-    EXPECT_DOUBLE_EQ(computeVisibleViewWidth(2520, 1080), 1680);
-    EXPECT_NEAR(computeVisibleViewWidth(2560, 1080), 1706.67, 0.01);
-    EXPECT_DOUBLE_EQ(computeVisibleViewWidth(1920, 1080), 1280);
+TEST(GameView, WidthWidensPastSixteenByNine) {
+    EXPECT_DOUBLE_EQ(computeViewWidth(1280, 720), 1280);
+    EXPECT_DOUBLE_EQ(computeViewWidth(1024, 768), 1280);
+    EXPECT_DOUBLE_EQ(computeViewWidth(2520, 1080), 1680);
+    EXPECT_NEAR(computeViewWidth(2560, 1080), 1706.67, 0.01);
+    EXPECT_DOUBLE_EQ(computeViewWidth(1920, 1080), 1280);
 }
 
 TEST(GameVersion, DataVersionFileOnlyRaisesTheVersion) {

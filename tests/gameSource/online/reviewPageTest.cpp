@@ -14,6 +14,7 @@
 #include "brassLoom/util/SettingsManager.h"
 #include "brassLoom/util/stringUtils.h"
 #include "gameSource/online/serialWebRequests.h"
+#include "gameSource/toolkit/spellCheck.h"
 #include "tests/gameSource/online/onlineTestSupport.h"
 #include "tests/gameSource/toolkit/toolkitFixture.h"
 #include "tests/support/LoopbackWebServices.h"
@@ -358,4 +359,20 @@ TEST_F(ReviewPageTest, TheSpellCheckBoxIsStoredAndNoClipboardHidesCopyAndPaste) 
     EXPECT_FALSE(mPage->copyButton()->isVisible());
     EXPECT_FALSE(mPage->pasteButton()->isVisible());
     EXPECT_TRUE(mPage->clearButton()->isVisible());
+}
+
+TEST_F(ReviewPageTest, TheWordListLivesAsLongAsThePage) {
+    ASSERT_TRUE(mDir.write("us_english_60.txt", "good\nwords\n"));
+    mPage->base_makeActive(true);
+    ASSERT_TRUE(isSpellCheckReady());
+    EXPECT_FALSE(checkWord("bad"));
+    mPage.reset();
+    EXPECT_FALSE(isSpellCheckReady());
+
+    // The next page loads the list as it is then.
+    ASSERT_TRUE(mDir.write("us_english_60.txt", "bad\n"));
+    mPage.reset(new TestReviewPage(mServices.url().c_str()));
+    mPage->base_makeActive(true);
+    EXPECT_TRUE(checkWord("bad"));
+    EXPECT_FALSE(checkWord("good"));
 }

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -283,19 +284,26 @@ TEST(WebRequest, AResponsePastTheCapFails) {
         if (c.setting != NULL) {
             ASSERT_TRUE(dir.write("settings/webResponseMaxBytes.ini", c.setting));
         }
-        // A Content-Length of 2 GB, and more bytes than the cap behind it.
+        // A Content-Length of 2 GB, and more bytes than the cap behind it. The server holds
+        // the connection until the client gives up: closed early, with the request unread, it
+        // would reset the connection and end the response short of the cap.
         std::string header = "HTTP/1.0 200 OK\r\nContent-Length: 2147483648\r\n\r\n";
         LoopbackHttpServer server(
-            LoopbackScript().send(header + std::string(c.cap, 'z')).holdWithoutReading());
+            LoopbackScript().send(header + std::string(c.cap, 'z')).holdWithoutReading(120000));
         std::string url = server.url("/big");
         WebRequest request("GET", url.c_str(), NULL, NULL);
         testing::internal::CaptureStdout();
+        // Bounded by time, not by steps: on a loaded machine the server's bytes come in small
+        // reads, and a count of steps runs out before the cap is reached.
         int result = 0;
-        for (int i = 0; i < 100000 && result == 0; i++) {
+        int lastProgress = -1;
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (result == 0 && std::chrono::steady_clock::now() < deadline) {
             result = request.step();
-            if (request.getProgressSize() == 0) {
+            if (request.getProgressSize() == lastProgress) {
                 usleep(1000);
             }
+            lastProgress = request.getProgressSize();
         }
         std::string printed = testing::internal::GetCapturedStdout();
         EXPECT_EQ(result, -1);

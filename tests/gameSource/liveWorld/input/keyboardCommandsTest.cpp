@@ -108,7 +108,7 @@ class Keyboard : public ::testing::Test {
             addPerson(1, 20);
         }
         void TearDown() override {
-            mKeys->clearSentChatPhrases();
+            mKeys.reset();
             mSay.reset();
             mPeople.clearLiveObjects();
             freeEmotion();

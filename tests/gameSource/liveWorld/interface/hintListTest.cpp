@@ -109,6 +109,20 @@ TEST_F(HintListFixture, FilterWalksTheChainBackDeepestFirst) {
     EXPECT_TRUE(hints.isHintFilterStringInvalid());
 }
 
+// A new life forgets the filter and the list built under it, though the object is the same.
+TEST_F(HintListFixture, ANewLifeDropsTheFilterAndItsList) {
+    chain();
+    HintList hints(getMaxObjectID());
+    hints.setFilter("MEAT");
+    ASSERT_EQ(hints.getNumHints(10), 2);
+    hints.resetForFreshStart();
+    EXPECT_EQ(hints.getFilter(), nullptr);
+    EXPECT_EQ(hints.mPendingFilterString, nullptr);
+    EXPECT_EQ(hints.mCurrentHintTargetObject[0], 0);
+    ASSERT_EQ(hints.getNumHints(10), 1);
+    EXPECT_EQ(hints.getHint(0)->target, 11);
+}
+
 TEST_F(HintListFixture, FilterWithoutMatchesOrWithoutMakersSaysWhy) {
     chain();
     HintList hints(getMaxObjectID());

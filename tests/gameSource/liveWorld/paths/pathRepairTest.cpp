@@ -119,26 +119,32 @@ TEST_F(Paths, LoopRemovalMatchesThePairSearchOnRandomPaths) {
 }
 
 TEST_F(Paths, SingleStepPathGetsAStepTowardThePerson) {
-    LiveObject o = walker({{4, 3}});
-    o.currentPos = {4.5, 3};
-    fixSingleStepPath(&o);
-    ASSERT_EQ(o.pathLength, 2);
-    EXPECT_EQ(o.pathToDest[0].x, 5);
-    EXPECT_EQ(o.pathToDest[0].y, 3);
-    EXPECT_EQ(o.pathToDest[1].x, 4);
-    EXPECT_EQ(o.pathToDest[1].y, 3);
-
-    // On the cell itself: one step east. Diagonal: each axis truncated toward zero.
-    LiveObject onIt = walker({{4, 3}});
-    onIt.currentPos = {4, 3};
-    fixSingleStepPath(&onIt);
-    EXPECT_EQ(onIt.pathToDest[0].x, 5);
-    EXPECT_EQ(onIt.pathToDest[0].y, 3);
-    LiveObject diagonal = walker({{0, 0}});
-    diagonal.currentPos = {-2, -2};
-    fixSingleStepPath(&diagonal);
-    EXPECT_EQ(diagonal.pathToDest[0].x, 0);
-    EXPECT_EQ(diagonal.pathToDest[0].y, 0);
+    // The cell plus the unit direction toward the person, the sum truncated toward zero; on the
+    // cell itself the direction is east.
+    struct Case {
+        GridPos cell;
+        doublePair pos;
+        GridPos first;
+    };
+    const Case cases[] = {
+        {{4, 3}, {4.5, 3}, {5, 3}},
+        {{4, 3}, {4.3, 2.6}, {4, 2}},
+        {{4, 3}, {4, 3}, {5, 3}},
+        {{0, 0}, {-2, -2}, {0, 0}},
+        {{-3, -3}, {-3.5, -3}, {-4, -3}},
+        {{-3, 0}, {-3.3, -0.4}, {-3, 0}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "(" << c.pos.x << ", " << c.pos.y << ")");
+        LiveObject o = walker({c.cell});
+        o.currentPos = c.pos;
+        fixSingleStepPath(&o);
+        ASSERT_EQ(o.pathLength, 2);
+        EXPECT_EQ(o.pathToDest[0].x, c.first.x);
+        EXPECT_EQ(o.pathToDest[0].y, c.first.y);
+        EXPECT_EQ(o.pathToDest[1].x, c.cell.x);
+        EXPECT_EQ(o.pathToDest[1].y, c.cell.y);
+    }
 }
 
 TEST_F(Paths, LengthCountsDiagonalsAsRootTwo) {
