@@ -1,8 +1,11 @@
 // A whole life of the real client: loading, the account page, the log-in through the reflector,
 // the world as the scripted world server describes it, a walk, a berry picked and eaten, words
-// said and a name given, the death, the pages after it and the way out; then the recording of
-// that run played back with no server at all, which must give the same screenshots byte for
-// byte. No file the client writes may hold the account key in any form.
+// said and a name given, words left at a place and the valley's culvert stones, a child's marker
+// following its walk, a hint arrow and the outline under the pointer, the network read-out, a
+// photo through the photo service, the pause screen, a typed disconnect and the log-in after
+// it, the death, the pages after it and the way out; then the recording of that run played
+// back with no server at all, which must give the same screenshots byte for byte. No file the
+// client writes may hold the account key in any form.
 
 #include <gtest/gtest.h>
 
@@ -721,10 +724,15 @@ class ClientLife : public ::testing::Test {
                 << why;
             ASSERT_TRUE(waitForStdoutTimes("First map load done", 2, 30))
                 << mRun.gameFile("stdout.txt");
+            // The new arrival centres the view on the player, by the bush.
+            mViewX = cellX(kBushX - 1);
+            mViewY = cellY(kBushY);
             mRun.setViewCenter(mViewX, mViewY);
             sleepMs(1500);
             std::unique_ptr<Image> back(shoot());
             ASSERT_NE(back, nullptr);
+            EXPECT_GT(notGroundAt(back.get(), kBushX - 1, kBushY, 40, 40), 400);
+            EXPECT_GT(notGroundAt(back.get(), kBushX, kBushY, 40, 40), 400);
         }
 
         void dieAndComeToTheRebirthPage() {
