@@ -159,10 +159,13 @@ def main():
     out = sys.argv[1] if len(sys.argv) > 1 else "data/graphics"
     os.makedirs(out, exist_ok=True)
     pictures = {
-        # The band along the bottom, 1280 across: paper below the panel's centre, where the food
-        # boxes, the temperature scale, the curse marks, the yum bonus, the tips and the last-ate
-        # line are written; clear above, where the slips and the note paper rise into view.
-        "guiPanel.tga": torn_paper((2048, 128), (-640, -64, 640, 0), 1),
+        # The band along the bottom, 1280 across: paper from 6 below the panel's centre, where
+        # the food boxes, the temperature scale (its arrows' tips 10 below the centre), the curse
+        # marks, the yum bonus, the tips and the last-ate line are written; clear above, where
+        # the slips and the note paper rise into view. Writing there hangs 13 below its line: a
+        # home slip's distance reaches 1 below the centre and the filter sheet's line 4 below,
+        # so the paper's torn edge (up to 2 lower still) starts under both.
+        "guiPanel.tga": torn_paper((2048, 128), (-640, -64, 640, -6), 1),
         "guiBlood.tga": Image.new("RGBA", (64, 32), (150, 20, 20, 160)),
         # Writing hangs 12 below its line: lines from (-160, 79) down, 345 wide, one every 20,
         # ruled under; the key hint ends at (187, 101). The paper rises 20 for every line after

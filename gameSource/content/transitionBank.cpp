@@ -15,6 +15,7 @@
 #include "gameSource/content/transitionFile.h"
 #include "gameSource/content/transitionGeneration.h"
 #include "gameSource/content/transitionIndex.h"
+#include "gameSource/content/transitionRecordPool.h"
 
 namespace {
 
@@ -26,6 +27,8 @@ const int numChanceRecords = 100;
 const int mapGrowthMargin = 100;
 
 SimpleVector<TransRecord *> records;
+// Holds every record of the list above.
+TransRecordPool recordPool;
 
 // Entry i lists the rules whose actor or target is i (usesMap) or that produce i
 // (producesMap); only ids from 0 to mapSize - 1 have a list.
@@ -613,7 +616,7 @@ float initTransBankStep() {
         text = getFileContents(cache, currentFile);
     }
     if (text != NULL && readTransFileBody(text, &t)) {
-        TransRecord *record = new TransRecord(t);
+        TransRecord *record = recordPool.make(t);
         records.push_back(record);
         int largest = largestOf(t.actor, t.target, t.newActor, t.newTarget);
         if (largest > maxID) {
@@ -641,9 +644,7 @@ void initTransBankFinish() {
 }
 
 void freeTransBank() {
-    for (int i = 0; i < records.size(); i++) {
-        delete records.getElementDirect(i);
-    }
+    recordPool.releaseAll();
     records.deleteAll();
     freeMaps();
     delete[] depthMap;
@@ -692,7 +693,7 @@ void addTrans(int inActor, int inTarget, int inNewActor, int inNewTarget, char i
 
     TransRecord *t = getTrans(inActor, inTarget, inLastUseActor, inLastUseTarget);
     if (t == NULL) {
-        t = new TransRecord(wanted);
+        t = recordPool.make(wanted);
         records.push_back(t);
         listRecord(t);
     } else if (valuesDiffer(t, &wanted)) {
@@ -719,7 +720,7 @@ void deleteTransFromBank(int inActor, int inTarget, char inLastUseActor, char in
     }
     unlistRecord(t);
     records.deleteElementEqualTo(t);
-    delete t;
+    recordPool.release(t);
 }
 
 int deleteTransKeysFromBank(SimpleVector<TransKey> *inKeys) {
@@ -747,7 +748,7 @@ int deleteTransKeysFromBank(SimpleVector<TransKey> *inKeys) {
         records.deleteLastElement();
     }
     for (TransRecord *t : removed) {
-        delete t;
+        recordPool.release(t);
     }
     return (int)removed.size();
 }

@@ -4,6 +4,9 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <unordered_map>
+#include <vector>
+
 #include "gameSource/content/categoryBank.h"
 #include "gameSource/content/objectBank.h"
 
@@ -130,7 +133,25 @@ int spreadOverMember(const TransRecord &inTr, int inParent, int inMember) {
     return added;
 }
 
-int spreadCategoryOverMember(int inParent, int inMember) {
+// Copies of the rules naming each parent, by parent. While the category step runs, a parent's
+// uses list only grows at its end and its rules stay as they are (the step adds only keys that
+// have no rule), so each member's spread copies just the rules added since the parent's last
+// member instead of reading every rule of the parent again.
+typedef std::unordered_map<int, std::vector<TransRecord>> ParentRuleCopies;
+
+const std::vector<TransRecord> &rulesOfParent(int inParent, SimpleVector<TransRecord *> *inUses,
+                                              ParentRuleCopies *ioCopies) {
+    std::vector<TransRecord> &copies = (*ioCopies)[inParent];
+    if ((int)copies.size() > inUses->size()) {
+        copies.clear();
+    }
+    for (int i = (int)copies.size(); i < inUses->size(); i++) {
+        copies.push_back(*inUses->getElementDirectFast(i));
+    }
+    return copies;
+}
+
+int spreadCategoryOverMember(int inParent, int inMember, ParentRuleCopies *ioCopies) {
     CategoryRecord *cat = getCategory(inParent);
     if (cat == NULL || cat->isPattern || cat->isProbabilitySet) {
         return 0;
@@ -139,25 +160,25 @@ int spreadCategoryOverMember(int inParent, int inMember) {
     if (uses == NULL) {
         return 0;
     }
-    // The list grows while member rules that still name the parent are added.
-    SimpleVector<TransRecord> snapshot;
-    for (int i = 0; i < uses->size(); i++) {
-        snapshot.push_back(*uses->getElementDirect(i));
-    }
+    // The list grows while member rules that still name the parent are added: the spread
+    // covers the rules named before it began.
+    const std::vector<TransRecord> &rules = rulesOfParent(inParent, uses, ioCopies);
+    int numRules = (int)rules.size();
     // The key each rule's member copy is checked under is known ahead, so its place in the
-    // key index is read a few rules early.
-    const int lookAhead = 8;
+    // key index is read some rules early: the index of a large bank lies beyond the caches,
+    // and one read of it takes about as long as adding a dozen rules.
+    const int lookAhead = 16;
     int added = 0;
-    for (int i = 0; i < snapshot.size(); i++) {
-        if (i + lookAhead < snapshot.size()) {
-            const TransRecord *next = snapshot.getElementFast(i + lookAhead);
-            if (next->actor == inParent) {
-                prefetchTrans(inMember, next->target, next->lastUseActor, next->lastUseTarget);
+    for (int i = 0; i < numRules; i++) {
+        if (i + lookAhead < numRules) {
+            const TransRecord &next = rules[i + lookAhead];
+            if (next.actor == inParent) {
+                prefetchTrans(inMember, next.target, next.lastUseActor, next.lastUseTarget);
             } else {
-                prefetchTrans(next->actor, inMember, next->lastUseActor, next->lastUseTarget);
+                prefetchTrans(next.actor, inMember, next.lastUseActor, next.lastUseTarget);
             }
         }
-        added += spreadOverMember(snapshot.getElementDirect(i), inParent, inMember);
+        added += spreadOverMember(rules[i], inParent, inMember);
     }
     return added;
 }
@@ -638,6 +659,7 @@ void collectVariableCopies(const TransRecord &inT, SimpleVector<TransRecord> *ou
 
 int generateCategoryTransitions() {
     int added = 0;
+    ParentRuleCopies copies;
     int maxID = getMaxObjectID();
     for (int id = 0; id <= maxID; id++) {
         if (getObject(id, true) == NULL) {
@@ -647,7 +669,7 @@ int generateCategoryTransitions() {
         for (int c = 0; c < numCats; c++) {
             int parent = getCategoryForObject(id, c);
             if (parent > 0) {
-                added += spreadCategoryOverMember(parent, id);
+                added += spreadCategoryOverMember(parent, id, &copies);
             }
         }
     }

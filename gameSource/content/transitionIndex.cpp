@@ -1,8 +1,16 @@
 #include "gameSource/content/transitionIndex.h"
 
+#include <stdlib.h>
+#include <string.h>
+#include <sys/mman.h>
+
 namespace {
 
 const uint32_t startSlots = 64;
+// Tables of at least this size are aligned to it and asked for in huge pages: a look-up lands
+// on a random slot, and the table of a large bank would otherwise span a thousand pages, more
+// than the processor keeps translations for beside the lists the bank fills at the same time.
+const size_t hugePageBytes = 2u << 20;
 
 int shiftFor(uint32_t inNumSlots) {
     int bits = 0;
@@ -12,6 +20,32 @@ int shiftFor(uint32_t inNumSlots) {
     return 64 - bits;
 }
 
+// A zeroed table of inNumSlots slots, freed with free().
+void *allocateSlots(uint32_t inNumSlots, size_t inSlotBytes) {
+    size_t bytes = inSlotBytes * inNumSlots;
+    void *p = NULL;
+    if (bytes >= hugePageBytes) {
+        if (posix_memalign(&p, hugePageBytes, bytes) != 0) {
+            p = NULL;
+        }
+#ifdef MADV_HUGEPAGE
+        if (p != NULL) {
+            // Only a hint: without huge pages the table works the same.
+            madvise(p, bytes, MADV_HUGEPAGE);
+        }
+#endif
+    }
+    if (p == NULL) {
+        p = malloc(bytes);
+    }
+    if (p == NULL) {
+        // As a failed new would end the program.
+        abort();
+    }
+    memset(p, 0, bytes);
+    return p;
+}
+
 }  // namespace
 
 TransitionIndex::TransitionIndex() : mSlots(NULL) {
@@ -19,12 +53,12 @@ TransitionIndex::TransitionIndex() : mSlots(NULL) {
 }
 
 TransitionIndex::~TransitionIndex() {
-    delete[] mSlots;
+    free(mSlots);
 }
 
 void TransitionIndex::makeEmpty(uint32_t inNumSlots) {
-    delete[] mSlots;
-    mSlots = new Slot[inNumSlots]();
+    free(mSlots);
+    mSlots = static_cast<Slot *>(allocateSlots(inNumSlots, sizeof(Slot)));
     mMask = inNumSlots - 1;
     mShift = shiftFor(inNumSlots);
     mNumUsed = 0;
@@ -49,7 +83,14 @@ void TransitionIndex::resize(uint32_t inNumSlots) {
     mSlots = NULL;
     makeEmpty(inNumSlots);
     mNumUsed = used;
+    // The keys land all over the new table: each one's slot is read a few keys ahead.
+    const uint32_t lookAhead = 16;
     for (uint32_t k = 0; k < oldSize; k++) {
+        if (k + lookAhead < oldSize && old[k + lookAhead].firstAndFlags != 0) {
+            const Slot &next = old[k + lookAhead];
+            __builtin_prefetch(
+                &mSlots[slotOf(next.actor, next.target, next.firstAndFlags & flagBits)], 1);
+        }
         if (old[k].firstAndFlags == 0) {
             continue;
         }
@@ -59,23 +100,28 @@ void TransitionIndex::resize(uint32_t inNumSlots) {
         }
         mSlots[i] = old[k];
     }
-    delete[] old;
+    free(old);
 }
 
 void TransitionIndex::add(TransRecord *inT) {
     uintptr_t flags = flagsOf(inT->lastUseActor, inT->lastUseTarget);
-    long found = findSlot(inT->actor, inT->target, flags);
-    if (found >= 0) {
-        int &shared = mSharedKeys[flags][keyOf(inT->actor, inT->target)];
-        shared = shared == 0 ? 2 : shared + 1;
-        return;
+    // One walk of the probe run finds the key or the empty slot a new key takes.
+    uint32_t i = slotOf(inT->actor, inT->target, flags);
+    for (; mSlots[i].firstAndFlags != 0; i = (i + 1) & mMask) {
+        const Slot &s = mSlots[i];
+        if (s.actor == inT->actor && s.target == inT->target &&
+            (s.firstAndFlags & flagBits) == flags) {
+            int &shared = mSharedKeys[flags][keyOf(inT->actor, inT->target)];
+            shared = shared == 0 ? 2 : shared + 1;
+            return;
+        }
     }
     if ((uint64_t)(mNumUsed + 1) * 4 > (uint64_t)(mMask + 1) * 3) {
         resize((mMask + 1) * 2);
-    }
-    uint32_t i = slotOf(inT->actor, inT->target, flags);
-    while (mSlots[i].firstAndFlags != 0) {
-        i = (i + 1) & mMask;
+        i = slotOf(inT->actor, inT->target, flags);
+        while (mSlots[i].firstAndFlags != 0) {
+            i = (i + 1) & mMask;
+        }
     }
     mSlots[i] = Slot{(uintptr_t)inT | flags, inT->actor, inT->target};
     mNumUsed++;

@@ -548,7 +548,9 @@ HoldingPos drawObjectAnim(int inObjectID, int inDrawBehindSlots, AnimationRecord
 }
 
 void setAnimationEmotion(Emotion *inEmotion) {
-    drawWithEmots.deleteAll();
+    // Emptied without giving its array back: each person drawn fills it again, and one with
+    // lasting emotions would otherwise make it grow anew every frame.
+    drawWithEmots.deleteStartElements(drawWithEmots.size());
     if (inEmotion != NULL) {
         drawWithEmots.push_back(inEmotion);
     }

@@ -34,7 +34,73 @@ int countOrZero(int inCount) {
     return inCount > 0 ? inCount : 0;
 }
 
+// The list in force while a pack is replayed: refilled from each pack and swapped in, so that
+// once it has grown to the longest list shown the replays allocate nothing.
+SimpleVector<Emotion *> replayEmotions;
+
 }  // namespace
+
+PackedEmotions::PackedEmotions() : mOnHeap(NULL), mHeapCapacity(0), mSize(0) {
+}
+
+PackedEmotions::PackedEmotions(const PackedEmotions &inOther)
+    : mOnHeap(NULL), mHeapCapacity(0), mSize(0) {
+    copyFrom(inOther.elements(), inOther.mSize);
+}
+
+PackedEmotions &PackedEmotions::operator=(const PackedEmotions &inOther) {
+    if (this != &inOther) {
+        copyFrom(inOther.elements(), inOther.mSize);
+    }
+    return *this;
+}
+
+PackedEmotions::~PackedEmotions() {
+    delete[] mOnHeap;
+}
+
+Emotion *PackedEmotions::getElementDirect(int inIndex) const {
+    if (inIndex < 0 || inIndex >= mSize) {
+        return NULL;
+    }
+    return elements()[inIndex];
+}
+
+void PackedEmotions::deleteAll() {
+    mSize = 0;
+}
+
+void PackedEmotions::copyFrom(const Emotion *const *inEmotions, int inCount) {
+    if (inCount < 0) {
+        inCount = 0;
+    }
+    Emotion **target = mInPlace;
+    if (inCount > numInPlace) {
+        if (inCount > mHeapCapacity) {
+            delete[] mOnHeap;
+            mOnHeap = new Emotion *[inCount];
+            mHeapCapacity = inCount;
+        }
+        target = mOnHeap;
+    }
+    for (int i = 0; i < inCount; i++) {
+        target[i] = const_cast<Emotion *>(inEmotions[i]);
+    }
+    if (target == mInPlace) {
+        delete[] mOnHeap;
+        mOnHeap = NULL;
+        mHeapCapacity = 0;
+    }
+    mSize = inCount;
+}
+
+void PackedEmotions::copyTo(SimpleVector<Emotion *> *ioList) const {
+    ioList->deleteStartElements(ioList->size());
+    Emotion *const *e = elements();
+    for (int i = 0; i < mSize; i++) {
+        ioList->push_back(e[i]);
+    }
+}
 
 ObjectAnimPack::ObjectAnimPack()
     : inObjectID(0), inType(ground), inFrameTime(0), inAnimFade(1), inFadeTargetType(ground),
@@ -152,7 +218,8 @@ ObjectAnimPack drawObjectAnimPacked(int inObjectID, AnimType inType, double inFr
     p.inHeldNotInPlaceYet = inHeldNotInPlaceYet;
     p.inClothing = inClothing;
     p.copyLists(inClothingContained, inNumContained, inContainedIDs, inSubContained);
-    p.setEmots = *getAnimationEmotions();
+    SimpleVector<Emotion *> *emotions = getAnimationEmotions();
+    p.setEmots.copyFrom(emotions->getElementFast(0), emotions->size());
     p.additionalHeldID = 0;
     return p;
 }
@@ -161,9 +228,10 @@ void drawObjectAnim(const ObjectAnimPack &inPack) {
     if (inPack.inObjectID <= 0) {
         return;
     }
+    // The list in force before comes back by the second swap.
     SimpleVector<Emotion *> *current = getAnimationEmotions();
-    SimpleVector<Emotion *> saved = *current;
-    *current = inPack.setEmots;
+    inPack.setEmots.copyTo(&replayEmotions);
+    current->swapContents(replayEmotions);
 
     HoldingPos holdPos = {false, {0, 0}, 0};
     if (inPack.inContainedIDs != NULL) {
@@ -186,7 +254,7 @@ void drawObjectAnim(const ObjectAnimPack &inPack) {
             inPack.inHeldNotInPlaceYet, inPack.inClothing, inPack.inClothingContained, NULL,
             NULL);
     }
-    *current = saved;
+    current->swapContents(replayEmotions);
 
     if (inPack.additionalHeldID <= 0 || !holdPos.valid) {
         return;

@@ -15,14 +15,44 @@
 // The number of lists of inClothingContained (one per worn place, by clothing index).
 const int numPackedClothingLists = 6;
 
+// The emotions in force when a draw was packed. A person shows one emotion and a few lasting
+// ones, so short lists stay inside the pack and making, copying and replaying a pack allocates
+// nothing; a longer list goes to the heap.
+class PackedEmotions {
+    public:
+        PackedEmotions();
+        PackedEmotions(const PackedEmotions &inOther);
+        PackedEmotions &operator=(const PackedEmotions &inOther);
+        ~PackedEmotions();
+
+        int size() const { return mSize; }
+        // The emotion at the index, or NULL outside the list.
+        Emotion *getElementDirect(int inIndex) const;
+        void deleteAll();
+        // Replaces the list by the given one.
+        void copyFrom(const Emotion *const *inEmotions, int inCount);
+        // Empties ioList without giving its array back and fills it with this list.
+        void copyTo(SimpleVector<Emotion *> *ioList) const;
+
+    private:
+        static const int numInPlace = 4;
+        Emotion *mInPlace[numInPlace];
+        // NULL while the list fits in place.
+        Emotion **mOnHeap;
+        int mHeapCapacity;
+        int mSize;
+
+        Emotion *const *elements() const { return mOnHeap != NULL ? mOnHeap : mInPlace; }
+};
+
 // The arguments of one deferred draw of the by-kind drawObjectAnim with contents.
 //
 // The pack owns copies of the lists it was made with: inClothingContained (NULL or six
 // lists), inContainedIDs (NULL or inNumContained ids) and inSubContained (NULL or one list
 // per contained id), so the caller may free its own as soon as the pack is made. Copying a
 // pack copies those lists; the emotion list is copied element by element (the records are
-// the emotion module's). Only outFrozenRotFrameTimeUsed stays the caller's: it must stay
-// valid until the pack is replayed.
+// the emotion module's). A pack without lists allocates nothing. Only
+// outFrozenRotFrameTimeUsed stays the caller's: it must stay valid until the pack is replayed.
 struct ObjectAnimPack {
     int inObjectID;
     AnimType inType;
@@ -47,7 +77,7 @@ struct ObjectAnimPack {
     int inNumContained;
     int *inContainedIDs;
     SimpleVector<int> *inSubContained;
-    SimpleVector<Emotion *> setEmots;
+    PackedEmotions setEmots;
     // Drawn in the hand after the pack's object; 0 or less for none.
     int additionalHeldID;
 

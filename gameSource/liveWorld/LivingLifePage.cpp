@@ -124,13 +124,14 @@ class LivingLifePage::FrameHooks : public PeopleStepHooks, public DeferredAction
                                getGameState()->frameRateFactor);
         }
 
-        // The current home marker, when it is a temporary one that follows this person.
-        const char *getTemporaryHomeLabelKey(int inPersonID, double *outExpireETA) override {
+        // The current home marker, when it is a temporary one that follows a person.
+        const char *getTemporaryHomeLabelKey(int *outPersonID, double *outExpireETA) override {
             HomePos *top = mPage->mHomeMarkers.getHomePosRecord();
             if (top == NULL || !top->temporary || !top->tempPerson ||
-                top->personID != inPersonID || top->tempPersonKey == NULL) {
+                top->tempPersonKey == NULL) {
                 return NULL;
             }
+            *outPersonID = top->personID;
             *outExpireETA = top->temporaryExpireETA;
             return top->tempPersonKey;
         }
@@ -175,6 +176,8 @@ LivingLifePage::LivingLifePage(WorldSocket *inSocket, LiveWorldSound *inSound, i
       mHintSheets(&mSheets, &mHintList, getGameState()->handwritingFont),
       mPageInterface({&mContext, &mSheets, &mInterface, &mMouseOver, &mHighlight, &mHintSheets,
                       &mSwitches, &mResources}) {
+    mPeople.setMaxPeople(
+        SettingsManager::getIntSetting("maxKnownPeople", defaultMaxKnownPeople));
     mContext.people = &mPeople;
     mContext.map = &mMap;
     mContext.sliding = &mSliding;
@@ -629,8 +632,10 @@ void LivingLifePage::drawWorldLayers() {
     }
     drawPathMarks(player, mState.mShowHighlights, mOverlaySprites, frameRateFactor);
 
-    mSpeakers.deleteAll();
-    mSpeakersPos.deleteAll();
+    // Emptied keeping their arrays, so that a crowd of speakers does not grow them anew each
+    // frame.
+    mSpeakers.deleteStartElements(mSpeakers.size());
+    mSpeakersPos.deleteStartElements(mSpeakersPos.size());
     bool photo = mPhoto.isTakingPhoto();
     CellHighlights behind = mDrawCalls->getCellHighlights();
     drawWorldRows(windows, &mMap, &mSliding, &mPeople, mRowCalls, &behind, photo, &mSpeakers,

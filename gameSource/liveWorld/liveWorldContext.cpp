@@ -47,34 +47,22 @@ ConnectionInputs readConnectionInputs() {
     return in;
 }
 
-namespace {
-
-// The person's held texts, handed over to the link's form of the list (ownership moves).
-void takeHeldTexts(LiveObject *ioPlayer, SimpleVector<char *> *outTexts) {
-    for (size_t i = 0; i < ioPlayer->pendingReceivedMessages.size(); i++) {
-        outTexts->push_back(ioPlayer->pendingReceivedMessages[i].release());
-    }
-    ioPlayer->pendingReceivedMessages.clear();
-}
-
-}  // namespace
-
 void LiveWorldContext::playPendingReceivedMessages(LiveObject *ioPlayer) const {
     SimpleVector<char *> texts;
-    takeHeldTexts(ioPlayer, &texts);
+    ioPlayer->pendingReceivedMessages.takeAll(&texts);
     link->playPendingReceivedMessages(ioPlayer->id, &texts);
 }
 
 void LiveWorldContext::playPendingReceivedMessagesRegardingOthers(LiveObject *ioPlayer) const {
     SimpleVector<char *> texts;
-    takeHeldTexts(ioPlayer, &texts);
+    ioPlayer->pendingReceivedMessages.takeAll(&texts);
     link->playPendingReceivedMessagesRegardingOthers(ioPlayer->id, &texts);
 }
 
 void LiveWorldContext::dropPendingReceivedMessagesRegardingID(LiveObject *ioPlayer,
                                                               int inIDToDrop) const {
     SimpleVector<char *> texts;
-    takeHeldTexts(ioPlayer, &texts);
+    ioPlayer->pendingReceivedMessages.takeAll(&texts);
     ::dropPendingReceivedMessagesRegardingID(&texts, inIDToDrop);
     for (int i = 0; i < texts.size(); i++) {
         ioPlayer->pendingReceivedMessages.emplace_back(texts.getElementDirect(i));

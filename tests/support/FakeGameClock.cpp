@@ -9,8 +9,10 @@ namespace {
 
 long sSeconds = 0;
 long sNanoseconds = 0;
+long sReads = 0;
 
 void readFakeClock(long *outSeconds, long *outNanoseconds) {
+    sReads++;
     *outSeconds = sSeconds;
     *outNanoseconds = sNanoseconds;
 }
@@ -19,6 +21,7 @@ void readFakeClock(long *outSeconds, long *outNanoseconds) {
 
 FakeGameClock::FakeGameClock(double inStartSeconds) {
     set(inStartSeconds);
+    sReads = 0;
     setWallClockReader(readFakeClock);
 }
 
@@ -39,4 +42,8 @@ void FakeGameClock::advance(double inSeconds) {
 
 double FakeGameClock::now() const {
     return game_getCurrentTime();
+}
+
+long FakeGameClock::reads() const {
+    return sReads;
 }

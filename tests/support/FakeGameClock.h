@@ -17,6 +17,9 @@ class FakeGameClock {
 
         // The game time now (as game_getCurrentTime gives it).
         double now() const;
+
+        // How often the clock was read since it was made: a recording keeps every reading.
+        long reads() const;
 };
 
 #endif

@@ -4,7 +4,7 @@
 // members. Beside it, the floor: adding the very same rules straight through addTrans into a
 // bank holding only the three parent rules. The complexity fit shows the growth per doubling
 // (a quadratic output gives 4x, a cubic cost 8x); the growth benchmark prints the ratio of
-// each doubling itself beside its target of 4.5x.
+// each doubling itself, in processor time, beside its target of 4.5x.
 //
 // The key look-up: one million random getTrans calls on the rules of the largest category set,
 // beside a std::unordered_map look-up of the same keys, with their ratio beside its target of
@@ -15,6 +15,7 @@
 
 #include <stdio.h>
 #include <stdlib.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -197,41 +198,71 @@ double secondsSince(std::chrono::steady_clock::time_point inStart) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - inStart).count();
 }
 
+// A time of the growth benchmark: the processor time of this thread, and the wall clock
+// beside it. On a machine shared with many busy programs the wall clock charges a run with the
+// slices the other programs get meanwhile, and a run of 15 ms is cut far more often than one
+// of 3 ms, so that the wall clock's growth per doubling counts the load more than the code.
+struct RunTime {
+    double cpu;
+    double wall;
+};
+
+double threadSeconds() {
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return (double)t.tv_sec + (double)t.tv_nsec * 1e-9;
+}
+
+struct RunClock {
+    double cpuStart = threadSeconds();
+    std::chrono::steady_clock::time_point wallStart = std::chrono::steady_clock::now();
+
+    RunTime elapsed() const {
+        return RunTime{threadSeconds() - cpuStart, secondsSince(wallStart)};
+    }
+};
+
+void keepFastest(RunTime *ioBest, RunTime inRun) {
+    ioBest->cpu = std::min(ioBest->cpu, inRun.cpu);
+    ioBest->wall = std::min(ioBest->wall, inRun.wall);
+}
+
 // The fastest of a few generations of the category of inMembers members, in seconds.
-double bestGenerationSeconds(int inMembers, int inRepeats) {
+RunTime bestGenerationSeconds(int inMembers, int inRepeats) {
     loadBanks(inMembers);
-    double best = 1e30;
+    RunTime best = {1e30, 1e30};
     for (int r = 0; r < inRepeats; r++) {
         freshBank(parentRules(inMembers));
-        auto start = std::chrono::steady_clock::now();
+        RunClock clock;
         generateCategoryTransitions();
-        best = std::min(best, secondsSince(start));
+        keepFastest(&best, clock.elapsed());
     }
     return best;
 }
 
 // The fastest of a few direct adds of the rules the generation makes for inMembers members
 // (the floor of the generation, as BM_CategoryGenerationReferenceDirectAdds), in seconds.
-double bestDirectAddSeconds(int inMembers, int inRepeats) {
+RunTime bestDirectAddSeconds(int inMembers, int inRepeats) {
     loadBanks(inMembers);
     freshBank(parentRules(inMembers));
     generateCategoryTransitions();
     noteGeneratedRules(inMembers);
-    double best = 1e30;
+    RunTime best = {1e30, 1e30};
     for (int r = 0; r < inRepeats; r++) {
         freshBank(parentRules(inMembers));
-        auto start = std::chrono::steady_clock::now();
+        RunClock clock;
         for (const TransRecord &t : generatedRules) {
             addTrans(t.actor, t.target, t.newActor, t.newTarget, false, false, false, false,
                      false, false, 0, 0, 0, 0, 1, 1, 1, -1, -1, true);
         }
-        best = std::min(best, secondsSince(start));
+        keepFastest(&best, clock.elapsed());
     }
     return best;
 }
 
-// The time of each doubling of the category over the time before it, and the worst of them,
-// beside the same growth of the direct adds of the same rules (floorX...).
+// The processor time of each doubling of the category over the time before it, and the worst
+// of them, beside the same growth of the direct adds of the same rules (floorX...) and the
+// worst growth by the wall clock (wallWorstGrowth).
 // The sizes take turns in every round and each keeps its fastest time, so that a burst of
 // load from elsewhere on the machine does not fall on one size only.
 void BM_CategoryGenerationGrowthPerDoubling(benchmark::State &inState) {
@@ -240,12 +271,12 @@ void BM_CategoryGenerationGrowthPerDoubling(benchmark::State &inState) {
         return;
     }
     const int sizes[] = {25, 50, 100, 200, 400};
-    double seconds[5];
-    double floorSeconds[5];
+    RunTime seconds[5];
+    RunTime floorSeconds[5];
     for (auto _ : inState) {
         for (int k = 0; k < 5; k++) {
-            seconds[k] = 1e30;
-            floorSeconds[k] = 1e30;
+            seconds[k] = {1e30, 1e30};
+            floorSeconds[k] = {1e30, 1e30};
         }
         for (int round = 0; round < 5; round++) {
             for (int k = 0; k < 5; k++) {
@@ -253,24 +284,26 @@ void BM_CategoryGenerationGrowthPerDoubling(benchmark::State &inState) {
                 // at least twice in a row, so that its time is not that of the heap growing
                 // after a smaller size (a page fault for every page touched first).
                 int repeats = k < 3 ? 10 : 3;
-                seconds[k] = std::min(seconds[k], bestGenerationSeconds(sizes[k], repeats));
-                floorSeconds[k] =
-                    std::min(floorSeconds[k], bestDirectAddSeconds(sizes[k], repeats));
+                keepFastest(&seconds[k], bestGenerationSeconds(sizes[k], repeats));
+                keepFastest(&floorSeconds[k], bestDirectAddSeconds(sizes[k], repeats));
             }
         }
     }
     for (int k = 0; k < 5; k++) {
-        inState.counters["ms" + std::to_string(sizes[k])] = seconds[k] * 1000;
+        inState.counters["ms" + std::to_string(sizes[k])] = seconds[k].cpu * 1000;
     }
     double worst = 0;
+    double wallWorst = 0;
     for (int k = 1; k < 5; k++) {
-        double growth = seconds[k] / seconds[k - 1];
+        double growth = seconds[k].cpu / seconds[k - 1].cpu;
         worst = std::max(worst, growth);
+        wallWorst = std::max(wallWorst, seconds[k].wall / seconds[k - 1].wall);
         std::string step = std::to_string(sizes[k - 1]) + "to" + std::to_string(sizes[k]);
         inState.counters["x" + step] = growth;
-        inState.counters["floorX" + step] = floorSeconds[k] / floorSeconds[k - 1];
+        inState.counters["floorX" + step] = floorSeconds[k].cpu / floorSeconds[k - 1].cpu;
     }
     inState.counters["worstGrowth"] = worst;
+    inState.counters["wallWorstGrowth"] = wallWorst;
     inState.counters["target"] = 4.5;
 }
 

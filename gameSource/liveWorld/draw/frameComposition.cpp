@@ -3,6 +3,8 @@
 #include <math.h>
 #include <string.h>
 
+#include <vector>
+
 #include "brassLoom/util/MinPriorityQueue.h"
 #include "gameSource/content/bodyGeometry.h"
 #include "gameSource/content/objectBank.h"
@@ -17,6 +19,7 @@ const int maxMapCells = 64 * 64;
 // allocated again each frame.
 MinPriorityQueue<DrawOrderRecord> sDrawQueue;
 SimpleVector<ObjectAnimPack> sHeldToDrawOnTop;
+std::vector<std::vector<LiveObject *>> sRowPeople;
 
 int clampToMap(int inV, int inMapD) {
     if (inV < 0) {
@@ -93,11 +96,46 @@ void drawBehindParts(RowContext *inC, int inY, int inScreenY) {
     }
 }
 
+// The map cell a standing or walking person is drawn in.
+void personMapCell(const LiveObject *inO, const MapWindow *inMap, int *outX, int *outY) {
+    int cellX = inO->xd;
+    int cellY = inO->yd;
+    if (inO->currentSpeed != 0) {
+        cellX = (int)lrint(inO->currentPos.x);
+        cellY = (int)lrint(inO->currentPos.y - 0.2);
+    }
+    *outX = cellX - inMap->mMapOffsetX + inMap->mMapD / 2;
+    *outY = cellY - inMap->mMapOffsetY + inMap->mMapD / 2;
+}
+
+// The people not carried whose cell lies in each row of the window, in list order: found in
+// one look at everyone, so that a crowd outside the view costs little a frame.
+void sortPeopleIntoRows(const FrameWindows &inWindows, const MapWindow *inMap,
+                        GameObjects *inPeople) {
+    int rows = inWindows.yEnd - inWindows.yStart + 1;
+    sRowPeople.resize(rows > 0 ? (size_t)rows : 0);
+    for (std::vector<LiveObject *> &row : sRowPeople) {
+        row.clear();
+    }
+    for (int i = 0; i < inPeople->size(); i++) {
+        LiveObject *o = inPeople->getByIndex(i);
+        if (o->heldByAdultID != -1) {
+            continue;
+        }
+        int mapX, mapY;
+        personMapCell(o, inMap, &mapX, &mapY);
+        if (mapY >= inWindows.yStart && mapY <= inWindows.yEnd && mapX >= inWindows.xStart &&
+            mapX <= inWindows.xEnd) {
+            sRowPeople[(size_t)(mapY - inWindows.yStart)].push_back(o);
+        }
+    }
+}
+
 void queuePeople(RowContext *inC, int inY, MinPriorityQueue<DrawOrderRecord> *ioQueue) {
+    const std::vector<LiveObject *> &row = sRowPeople[(size_t)(inY - inC->windows->yStart)];
     for (int pass = 0; pass < 2; pass++) {
         for (int x = inC->windows->xStart; x <= inC->windows->xEnd; x++) {
-            for (int i = 0; i < inC->people->size(); i++) {
-                LiveObject *o = inC->people->getByIndex(i);
+            for (LiveObject *o : row) {
                 if (o->heldByAdultID != -1) {
                     continue;
                 }
@@ -105,15 +143,8 @@ void queuePeople(RowContext *inC, int inY, MinPriorityQueue<DrawOrderRecord> *io
                 if (noDrop != (pass == 0)) {
                     continue;
                 }
-                int cellX = o->xd;
-                int cellY = o->yd;
-                if (o->currentSpeed != 0) {
-                    cellX = (int)lrint(o->currentPos.x);
-                    cellY = (int)lrint(o->currentPos.y - 0.2);
-                }
-                MapWindow *map = inC->map;
-                int mapX = cellX - map->mMapOffsetX + map->mMapD / 2;
-                int mapY = cellY - map->mMapOffsetY + map->mMapD / 2;
+                int mapX, mapY;
+                personMapCell(o, inC->map, &mapX, &mapY);
                 if (mapX != x || mapY != inY) {
                     continue;
                 }
@@ -284,6 +315,21 @@ void drawHighlightAt(RowContext *inC, GridPos inSpot) {
                             128 * worldOfMap(inSpot.y, map->mMapOffsetY, map->mMapD), true, false);
 }
 
+// A view centre far off the map window sees none of its cells (the server may put the view
+// anywhere); the centre is held this close, so that sums over the window's cells stay in int.
+const int64_t kFarGridCells = 1 << 20;
+
+int gridCenterOf(double inViewCoord, int inMapOffset, int inMapD) {
+    int64_t c = (int64_t)lrintf((float)(inViewCoord / 128)) - inMapOffset + inMapD / 2;
+    if (c < -kFarGridCells) {
+        return (int)-kFarGridCells;
+    }
+    if (c > inMapD + kFarGridCells) {
+        return (int)(inMapD + kFarGridCells);
+    }
+    return (int)c;
+}
+
 }  // namespace
 
 bool isInMapBounds(GridPos inCell, int inMapD) {
@@ -293,8 +339,8 @@ bool isInMapBounds(GridPos inCell, int inMapD) {
 FrameWindows computeFrameWindows(doublePair inViewCenter, const MapWindow &inMap) {
     FrameWindows w;
     int mapD = inMap.mMapD;
-    w.gridCenterX = (int)lrintf((float)(inViewCenter.x / 128)) - inMap.mMapOffsetX + mapD / 2;
-    w.gridCenterY = (int)lrintf((float)(inViewCenter.y / 128)) - inMap.mMapOffsetY + mapD / 2;
+    w.gridCenterX = gridCenterOf(inViewCenter.x, inMap.mMapOffsetX, mapD);
+    w.gridCenterY = gridCenterOf(inViewCenter.y, inMap.mMapOffsetY, mapD);
     w.xStart = clampToMap(w.gridCenterX - 7, mapD);
     w.xEnd = clampToMap(w.gridCenterX + 7, mapD);
     w.yStart = clampToMap(w.gridCenterY - 6, mapD);
@@ -356,6 +402,7 @@ void drawWorldRows(const FrameWindows &inWindows, MapWindow *ioMap, SlidingObjec
             movingObjectsIndices[numMoving++] = i;
         }
     }
+    sortPeopleIntoRows(inWindows, ioMap, ioPeople);
     RowContext c = {&inWindows, ioMap,         ioSliding,         ioPeople,   inCalls,
                     cellDrawn,  movingObjectsIndices, numMoving, ioSpeakers, ioSpeakersPos};
     for (int y = inWindows.yEnd; y >= inWindows.yStart; y--) {

@@ -94,8 +94,10 @@ void drawTileCell(MapWindow *ioMap, int inX, int inY) {
         return;
     }
     if (tinted) {
-        drawCalls().setDrawColor((float)getXYRandom(b, b), (float)getXYRandom(b, b + 100),
-                                 (float)getXYRandom(b, b + 300), 1);
+        // Any biome number may come from the server; the tint's noise wraps as its hash does.
+        drawCalls().setDrawColor((float)getXYRandom(b, b),
+                                 (float)getXYRandom(b, (int)((unsigned)b + 100u)),
+                                 (float)getXYRandom(b, (int)((unsigned)b + 300u)), 1);
     }
     else {
         drawCalls().setDrawColor(1, 1, 1, 1);

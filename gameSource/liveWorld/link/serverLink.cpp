@@ -14,8 +14,6 @@ const int kReadChunk = 512;
 const int kInitialCapacity = 64 * 1024;
 // A frame's list keeps this capacity when emptied, so ordinary frames allocate nothing.
 const int kFrameListCapacity = 64;
-// Client cells stay this close to the global offset, so that cell arithmetic cannot overflow.
-const int64_t kMaxCellDistance = (int64_t)1 << 29;
 
 // True for a held "PU" or "PM" whose first number is inID.
 bool isHeldMessageOf(const char *inText, int inID) {
@@ -121,6 +119,7 @@ ServerLink::ServerLink(WorldSocket *inSocket)
       mConnectedTime(0),
       mForceDisconnect(false),
       mStreamBroken(false),
+      mPrintedMessageCount(0),
       mNumServerBytesRead(0),
       mOverheadServerBytesRead(0),
       mTraffic() {}
@@ -153,6 +152,27 @@ int ServerLink::sendBytes(const unsigned char *inData, int inLength) {
 void ServerLink::countMessageSent(int inLength) {
     mTraffic.messagesOut++;
     mTraffic.bytesOut += inLength;
+}
+
+void ServerLink::printServerText(const char *inHeading, const char *inText, int inLength) {
+    if (mPrintedMessageCount > kMaxPrintedServerMessages) {
+        return;
+    }
+    mPrintedMessageCount++;
+    if (mPrintedMessageCount > kMaxPrintedServerMessages) {
+        printf("Printed %d messages of this connection; the rest go unprinted\n",
+               kMaxPrintedServerMessages);
+        return;
+    }
+    int shown = inLength < kPrintedMessageBytes ? inLength : kPrintedMessageBytes;
+    printf("%s\n%.*s%s\n", inHeading, shown, inText,
+           shown < inLength ? " [... cut]" : "");
+}
+
+void ServerLink::printReceivedMessage(const char *inMessage, int inLength) {
+    char heading[64];
+    snprintf(heading, sizeof(heading), "Got length %d message", inLength);
+    printServerText(heading, inMessage, inLength);
 }
 
 void ServerLink::breakStream(const char *inWhy) {
@@ -386,7 +406,7 @@ bool ServerLink::cutNextMessage(MessageRef *outRef, int *outKind) {
         return cutNextMessage(outRef, outKind);
     }
     if (kind == kCompressed) {
-        printf("Got compressed message header:\n%s\n\n", text);
+        printServerText("Got compressed message header:", text, (int)strlen(text));
         if (!parseCompressedMessageHeader(text, &mPendingCMDecompressedSize,
                                           &mPendingCMCompressedSize)) {
             breakStream("a compressed message header that does not read");
@@ -601,6 +621,7 @@ void ServerLink::resetForFreshStart() {
     mServerSocketConnected = false;
     mConnectedTime = 0;
     mStreamBroken = false;
+    mPrintedMessageCount = 0;
     mHaveReceiveTime = false;
     mRead = 0;
     mEnd = 0;

@@ -19,6 +19,13 @@ const int kMaxMapChunkCompressedBytes = 4 << 20;
 const int kMaxMapChunkRawBytes = 16 << 20;
 const int kMaxCompressedMessageBytes = 4 << 20; // both sizes of a "CM"
 
+// The log of received messages: a printed message shows its first kPrintedMessageBytes bytes
+// and its length, and one connection prints at most kMaxPrintedServerMessages of them (then
+// one line says so), so that no server fills the disk through stdout.txt. A recording keeps
+// every byte whatever is printed.
+const int kPrintedMessageBytes = 256;
+const int kMaxPrintedServerMessages = 20000;
+
 // A map chunk header: "MC\n" sizeX " " sizeY " " x " " y "\n" binarySize " " compressedSize.
 struct MapChunkHeader {
     int sizeX, sizeY;
@@ -95,6 +102,9 @@ class ServerLink {
         void playPendingReceivedMessagesRegardingOthers(int inPersonID,
                                                         SimpleVector<char *> *ioPending);
 
+        // Prints "Got length %d message\n" and the message, cut as the log bounds above say.
+        void printReceivedMessage(const char *inMessage, int inLength);
+
         // Frame grouping (on once the log-in is accepted).
         void setWaitForFrameMessages(bool inOn) { mWaitForFrameMessages = inOn; }
         bool getWaitForFrameMessages() const { return mWaitForFrameMessages; }
@@ -145,6 +155,8 @@ class ServerLink {
         };
 
         void breakStream(const char *inWhy);
+        // Prints the text under its heading within the log bounds.
+        void printServerText(const char *inHeading, const char *inText, int inLength);
         bool makeRoomForRead();
         void releaseHandedOut();
         char *handOut(MessageRef inRef, int *outLength);
@@ -203,6 +215,7 @@ class ServerLink {
         double mConnectedTime;
         bool mForceDisconnect;
         bool mStreamBroken;
+        int mPrintedMessageCount;
 
         int64_t mNumServerBytesRead;
         int64_t mOverheadServerBytesRead;
@@ -216,8 +229,14 @@ void dropPendingReceivedMessagesRegardingID(SimpleVector<char *> *ioPending, int
 // True when a person stands still (speed 0) or is on one of the last two steps of its path.
 bool nearEndOfMovement(double inCurrentSpeed, int inCurrentPathStep, int inPathLength);
 
+// Client cells stay closer than this to the global offset, so that cell arithmetic cannot
+// overflow: a cell's drawing position (128 units a cell, in int) keeps a margin of 2^23 cells
+// for the map window around it.
+const int64_t kMaxCellDistance = (int64_t)1 << 23;
+
 // Server cells to client cells: subtracts the global offset when it is set. False (the cell
-// unchanged) when the cell lies 2^29 cells or more from the offset; the caller refuses the line.
+// unchanged) when the cell lies kMaxCellDistance cells or more from the offset; the caller
+// refuses the line.
 bool applyReceiveOffset(bool inOffsetSet, int inOffsetX, int inOffsetY, int *ioX, int *ioY);
 
 // A client cell coordinate to the server's: adds the offset's coordinate when it is set,

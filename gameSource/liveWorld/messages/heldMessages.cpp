@@ -1,5 +1,7 @@
 #include "gameSource/liveWorld/messages/heldMessages.h"
 
+#include <stdio.h>
+
 #include "brassLoom/util/stringUtils.h"
 
 void endWalkAndReplay(const LiveWorldContext &inContext, LiveObject *ioPerson) {
@@ -12,14 +14,31 @@ void endWalkAndReplay(const LiveWorldContext &inContext, LiveObject *ioPerson) {
     inContext.playPendingReceivedMessages(ioPerson);
 }
 
-void holdMessageWithPerson(const LiveWorldContext &inContext, LiveObject *ioPerson,
-                           const char *inKind, const char *inLine) {
-    ioPerson->pendingReceivedMessages.emplace_back(autoSprintf("%s\n%s\n#", inKind, inLine));
-    if ((int)ioPerson->pendingReceivedMessages.size() >= kMaxHeldMessages) {
-        printf("Person %d holds %d messages: ending the walk now\n", ioPerson->id,
-               kMaxHeldMessages);
+namespace {
+
+void holdText(const LiveWorldContext &inContext, LiveObject *ioPerson, char *inText) {
+    HeldMessageList &held = ioPerson->pendingReceivedMessages;
+    held.emplace_back(inText);
+    if ((int)held.size() >= kMaxHeldMessages || held.getBytes() >= kMaxHeldBytesPerPerson ||
+        HeldMessageList::getTotalBytes() >= kMaxHeldBytesTotal) {
+        printf("Person %d holds %d messages of %lld bytes (%lld held by all): ending the walk "
+               "now\n",
+               ioPerson->id, (int)held.size(), (long long)held.getBytes(),
+               (long long)HeldMessageList::getTotalBytes());
         endWalkAndReplay(inContext, ioPerson);
     }
+}
+
+}  // namespace
+
+void holdMessageWithPerson(const LiveWorldContext &inContext, LiveObject *ioPerson,
+                           const char *inKind, const char *inLine) {
+    holdText(inContext, ioPerson, autoSprintf("%s\n%s\n#", inKind, inLine));
+}
+
+void holdWholeMessageWithPerson(const LiveWorldContext &inContext, LiveObject *ioPerson,
+                                const char *inMessage) {
+    holdText(inContext, ioPerson, stringDuplicate(inMessage));
 }
 
 void replayHeldMessagesOfStandingPeople(const LiveWorldContext &inContext) {

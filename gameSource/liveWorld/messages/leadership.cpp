@@ -2,7 +2,9 @@
 
 #include <limits.h>
 #include <stdio.h>
+#include <string.h>
 
+#include <algorithm>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -26,6 +28,19 @@ const char *const leadershipNameKeys[8][2] = {
     {"king", "queen"},        {"emperor", "empress"},
     {"highEmperor", "highEmpress"}, {"supremeEmperor", "supremeEmpress"}};
 
+// The badge colours as colours, read from their texts once.
+FloatColor badgeColor(int inIndex) {
+    static FloatColor colors[17];
+    static bool read = false;
+    if (!read) {
+        for (int i = 0; i < 17; i++) {
+            colors[i] = getFloatColor(badgeColors[i]);
+        }
+        read = true;
+    }
+    return colors[inIndex];
+}
+
 bool readToken(const std::string &inToken, int *outValue) {
     WireScanner scan(inToken.c_str());
     return scan.readInt(outValue, INT_MIN, INT_MAX) && scan.atEnd();
@@ -34,27 +49,6 @@ bool readToken(const std::string &inToken, int *outValue) {
 bool listHolds(SimpleVector<int> *inList, int inID) {
     return inList->getElementIndex(inID) != -1;
 }
-
-// The known people by id, for passes over everyone (the list is searched one by one). Valid
-// while nobody is added or removed.
-class PeopleIndex {
-    public:
-        explicit PeopleIndex(GameObjects *inPeople) {
-            mByID.reserve((size_t)inPeople->size());
-            for (int i = 0; i < inPeople->size(); i++) {
-                LiveObject *p = inPeople->getByIndex(i);
-                // The first record of an id wins, as getGameObject finds it.
-                mByID.emplace(p->id, p);
-            }
-        }
-        LiveObject *getGameObject(int inID) const {
-            auto found = mByID.find(inID);
-            return found == mByID.end() ? NULL : found->second;
-        }
-
-    private:
-        std::unordered_map<int, LiveObject *> mByID;
-};
 
 // Calls inStep with each id on the person's chain, leader first, until it returns false, the
 // chain ends, an id names nobody known (after that id is given), or an id comes round again.
@@ -76,9 +70,45 @@ bool isMale(LiveObject *inPlayer) {
     return body != NULL && body->male;
 }
 
-void resetLeadership(GameObjects *ioPeople) {
-    for (int i = 0; i < ioPeople->size(); i++) {
-        LiveObject *p = ioPeople->getByIndex(i);
+// The following relation of everyone known, as indices into the list: one pass builds it, and
+// every answer below is worked out from it in time linear in the people.
+struct Crowd {
+    std::vector<LiveObject *> people;
+    // The id each person follows, -1 for nobody (following oneself is following nobody).
+    std::vector<int> leaderID;
+    // The index of that leader, -1 when it is nobody or nobody known.
+    std::vector<int> leader;
+
+    explicit Crowd(GameObjects *inPeople) {
+        int n = inPeople->size();
+        people.reserve((size_t)n);
+        std::unordered_map<int, int> indexOf;
+        indexOf.reserve((size_t)n);
+        for (int i = 0; i < n; i++) {
+            LiveObject *p = inPeople->getByIndex(i);
+            people.push_back(p);
+            // The first record of an id wins, as getGameObject finds it.
+            indexOf.emplace(p->id, i);
+        }
+        leaderID.assign((size_t)n, -1);
+        leader.assign((size_t)n, -1);
+        for (int i = 0; i < n; i++) {
+            int id = people[(size_t)i]->followingID;
+            if (id == -1 || id == people[(size_t)i]->id) {
+                continue;
+            }
+            leaderID[(size_t)i] = id;
+            auto found = indexOf.find(id);
+            if (found != indexOf.end()) {
+                leader[(size_t)i] = found->second;
+            }
+        }
+    }
+    int size() const { return (int)people.size(); }
+};
+
+void resetLeadership(const Crowd &inCrowd) {
+    for (LiveObject *p : inCrowd.people) {
         p->leadershipLevel = 0;
         p->highestLeaderID = -1;
         p->hasBadge = false;
@@ -88,89 +118,214 @@ void resetLeadership(GameObjects *ioPeople) {
     }
 }
 
-void computeLevels(GameObjects *ioPeople, const PeopleIndex &inIndex) {
-    // A leader ends one above its highest follower; a loop would raise levels forever, so the
-    // passes are bounded by the number of people.
-    for (int pass = 0; pass < ioPeople->size(); pass++) {
-        bool changed = false;
-        for (int i = 0; i < ioPeople->size(); i++) {
-            LiveObject *p = ioPeople->getByIndex(i);
-            LiveObject *leader =
-                p->followingID == -1 ? NULL : inIndex.getGameObject(p->followingID);
-            if (leader != NULL && leader != p && p->leadershipLevel >= leader->leadershipLevel) {
-                leader->leadershipLevel = p->leadershipLevel + 1;
-                changed = true;
+// Each member of a loop gets the highest level any member reached from followers outside it
+// (at least 1: each member has a follower): a loop has no top, so nobody in it stands above
+// another.
+void levelLoop(const Crowd &inCrowd, int inStart, std::vector<bool> *ioDone) {
+    int highest = 1;
+    int i = inStart;
+    do {
+        highest = std::max(highest, inCrowd.people[(size_t)i]->leadershipLevel);
+        i = inCrowd.leader[(size_t)i];
+    } while (i != inStart);
+    do {
+        inCrowd.people[(size_t)i]->leadershipLevel = highest;
+        (*ioDone)[(size_t)i] = true;
+        i = inCrowd.leader[(size_t)i];
+    } while (i != inStart);
+}
+
+// A leader ends one above its highest follower: people are taken up from those nobody follows,
+// each leader once its last follower is done.
+void computeLevels(const Crowd &inCrowd) {
+    int n = inCrowd.size();
+    std::vector<int> followersLeft((size_t)n, 0);
+    for (int i = 0; i < n; i++) {
+        if (inCrowd.leader[(size_t)i] != -1) {
+            followersLeft[(size_t)inCrowd.leader[(size_t)i]]++;
+        }
+    }
+    std::vector<int> ready;
+    ready.reserve((size_t)n);
+    for (int i = 0; i < n; i++) {
+        if (followersLeft[(size_t)i] == 0) {
+            ready.push_back(i);
+        }
+    }
+    std::vector<bool> done((size_t)n, false);
+    while (!ready.empty()) {
+        int i = ready.back();
+        ready.pop_back();
+        done[(size_t)i] = true;
+        int l = inCrowd.leader[(size_t)i];
+        if (l == -1) {
+            continue;
+        }
+        LiveObject *leader = inCrowd.people[(size_t)l];
+        leader->leadershipLevel =
+            std::max(leader->leadershipLevel, inCrowd.people[(size_t)i]->leadershipLevel + 1);
+        if (--followersLeft[(size_t)l] == 0) {
+            ready.push_back(l);
+        }
+    }
+    // Whoever is left lies on a loop.
+    for (int i = 0; i < n; i++) {
+        if (!done[(size_t)i]) {
+            levelLoop(inCrowd, i, &done);
+        }
+    }
+}
+
+// The words of a tag joined by spaces, as a new text; NULL for no words.
+char *joinTagWords(const char *const *inWords, int inCount) {
+    if (inCount == 0) {
+        return NULL;
+    }
+    size_t length = 0;
+    for (int w = 0; w < inCount; w++) {
+        length += strlen(inWords[w]) + 1;
+    }
+    char *tag = new char[length];
+    char *at = tag;
+    for (int w = 0; w < inCount; w++) {
+        size_t n = strlen(inWords[w]);
+        memcpy(at, inWords[w], n);
+        at += n;
+        *at++ = ' ';
+    }
+    at[-1] = '\0';
+    return tag;
+}
+
+// The translated titles by level (1 to 8) and sex (male, female).
+struct Titles {
+    const char *names[8][2];
+    Titles() {
+        for (int l = 0; l < 8; l++) {
+            for (int sex = 0; sex < 2; sex++) {
+                names[l][sex] = TranslationManager::translate(leadershipNameKeys[l][sex]);
             }
         }
-        if (!changed) {
-            return;
+    }
+    const char *of(LiveObject *inPlayer) const {
+        int level = inPlayer->leadershipLevel < 8 ? inPlayer->leadershipLevel : 8;
+        return names[level - 1][isMale(inPlayer) ? 0 : 1];
+    }
+};
+
+// What a person's chain holds above it, as a walk up the chain would find it.
+struct ChainFacts {
+    // The last known person before the chain ends, leaves the known people or comes round.
+    int topID = -1;
+    // The player's id lies on the chain.
+    bool followsUs = false;
+    // A known exiled person lies on the chain.
+    bool exiledAbove = false;
+};
+
+// A person's facts from its leader's, whose chain is its own minus the leader.
+ChainFacts factsFromLeader(const Crowd &inCrowd, const std::vector<ChainFacts> &inFacts,
+                           int inOurID, int inI) {
+    ChainFacts f;
+    int id = inCrowd.leaderID[(size_t)inI];
+    if (id == -1) {
+        return f;
+    }
+    f.followsUs = id == inOurID;
+    int l = inCrowd.leader[(size_t)inI];
+    if (l == -1) {
+        return f;
+    }
+    const ChainFacts &above = inFacts[(size_t)l];
+    f.topID = above.topID != -1 ? above.topID : id;
+    f.followsUs = f.followsUs || above.followsUs;
+    f.exiledAbove = inCrowd.people[(size_t)l]->isExiled || above.exiledAbove;
+    return f;
+}
+
+// The members of a loop, each the follower of the next: a walk from one member meets all the
+// others and stops when it comes round, so its top is the member just behind it.
+void loopFacts(const Crowd &inCrowd, const std::vector<int> &inLoop, int inOurID,
+               std::vector<ChainFacts> *ioFacts) {
+    int exiled = 0;
+    int ours = -1;
+    for (int i : inLoop) {
+        exiled += inCrowd.people[(size_t)i]->isExiled ? 1 : 0;
+        if (inCrowd.people[(size_t)i]->id == inOurID) {
+            ours = i;
         }
+    }
+    size_t m = inLoop.size();
+    for (size_t k = 0; k < m; k++) {
+        int i = inLoop[k];
+        ChainFacts &f = (*ioFacts)[(size_t)i];
+        f.topID = inCrowd.people[(size_t)inLoop[(k + m - 1) % m]]->id;
+        f.followsUs = ours != -1 && ours != i;
+        f.exiledAbove = exiled - (inCrowd.people[(size_t)i]->isExiled ? 1 : 0) > 0;
     }
 }
 
-void giveTitles(GameObjects *ioPeople) {
-    for (int i = 0; i < ioPeople->size(); i++) {
-        LiveObject *p = ioPeople->getByIndex(i);
-        p->leadershipNameTag.reset();
-        if (p->leadershipLevel >= 1) {
-            int level = p->leadershipLevel < 8 ? p->leadershipLevel : 8;
-            const char *key = leadershipNameKeys[level - 1][isMale(p) ? 0 : 1];
-            p->leadershipNameTag.reset(stringDuplicate(TranslationManager::translate(key)));
+// Every person's chain facts, each chain followed once: a person is worked out from its leader,
+// so the walk up from each unworked person stops at the first worked one.
+std::vector<ChainFacts> chainFacts(const Crowd &inCrowd, int inOurID) {
+    int n = inCrowd.size();
+    std::vector<ChainFacts> facts((size_t)n);
+    enum { unseen, onPath, worked };
+    std::vector<char> state((size_t)n, unseen);
+    std::vector<int> path;
+    std::vector<int> loop;
+    for (int start = 0; start < n; start++) {
+        path.clear();
+        int i = start;
+        while (i != -1 && state[(size_t)i] == unseen) {
+            state[(size_t)i] = onPath;
+            path.push_back(i);
+            i = inCrowd.leader[(size_t)i];
+        }
+        size_t below = path.size();
+        if (i != -1 && state[(size_t)i] == onPath) {
+            while (path[below - 1] != i) {
+                below--;
+            }
+            below--;
+            loop.assign(path.begin() + (long)below, path.end());
+            loopFacts(inCrowd, loop, inOurID, &facts);
+            for (int member : loop) {
+                state[(size_t)member] = worked;
+            }
+        }
+        while (below > 0) {
+            below--;
+            int p = path[below];
+            facts[(size_t)p] = factsFromLeader(inCrowd, facts, inOurID, p);
+            state[(size_t)p] = worked;
         }
     }
+    return facts;
 }
 
-void findTopLeaderAndBadge(const PeopleIndex &inIndex, int inOurID, LiveObject *ioPlayer) {
-    int ourID = inOurID;
-    walkChain(&inIndex, ioPlayer, [&](int inID, LiveObject *inLeader) {
-        if (inID == ourID) {
-            ioPlayer->followingUs = true;
+void giveBadges(const Crowd &inCrowd, GameObjects *inPeople,
+                const std::vector<ChainFacts> &inFacts) {
+    for (int i = 0; i < inCrowd.size(); i++) {
+        LiveObject *p = inCrowd.people[(size_t)i];
+        p->highestLeaderID = inFacts[(size_t)i].topID;
+        p->followingUs = inFacts[(size_t)i].followsUs;
+        if (p->highestLeaderID == -1) {
+            if (p->leadershipLevel >= 1) {
+                p->hasBadge = true;
+                p->badgeColor = p->personalLeadershipColor;
+            }
+            continue;
         }
-        if (inLeader == NULL) {
-            return false;
+        LiveObject *top = inPeople->getGameObject(p->highestLeaderID);
+        if (top != NULL) {
+            p->hasBadge = true;
+            p->badgeColor = top->personalLeadershipColor;
         }
-        ioPlayer->highestLeaderID = inID;
-        if (inLeader->highestLeaderID != -1) {
-            ioPlayer->highestLeaderID = inLeader->highestLeaderID;
-            ioPlayer->followingUs = ioPlayer->followingUs || inLeader->followingUs;
-            return false;
-        }
-        return true;
-    });
-    if (ioPlayer->highestLeaderID == -1) {
-        if (ioPlayer->leadershipLevel >= 1) {
-            ioPlayer->hasBadge = true;
-            ioPlayer->badgeColor = ioPlayer->personalLeadershipColor;
-        }
-        return;
     }
-    LiveObject *top = inIndex.getGameObject(ioPlayer->highestLeaderID);
-    if (top != NULL) {
-        ioPlayer->hasBadge = true;
-        ioPlayer->badgeColor = top->personalLeadershipColor;
-    }
-}
-
-bool chainHoldsExiled(const PeopleIndex &inIndex, LiveObject *inPlayer) {
-    bool found = false;
-    walkChain(&inIndex, inPlayer, [&](int, LiveObject *inLeader) {
-        if (inLeader != NULL && inLeader->isExiled) {
-            found = true;
-            return false;
-        }
-        return true;
-    });
-    return found;
 }
 
 }  // namespace
-
-void prependLeadershipTag(LiveObject *ioPlayer, const char *inPrefix) {
-    char *tag = ioPlayer->leadershipNameTag == NULL
-                    ? autoSprintf("%s", inPrefix)
-                    : autoSprintf("%s %s", inPrefix, ioPlayer->leadershipNameTag.get());
-    ioPlayer->leadershipNameTag.reset(tag);
-}
 
 SimpleVector<int> *Leadership::getOurLeadershipChain(GameObjects *inPeople) {
     SimpleVector<int> *chain = new SimpleVector<int>();
@@ -220,65 +375,72 @@ bool Leadership::isExiled(GameObjects *inPeople, LiveObject *inViewer, LiveObjec
 }
 
 void Leadership::updateLeadership(GameObjects *ioPeople) {
-    PeopleIndex index(ioPeople);
-    resetLeadership(ioPeople);
-    computeLevels(ioPeople, index);
-    giveTitles(ioPeople);
-    for (int i = 0; i < ioPeople->size(); i++) {
-        findTopLeaderAndBadge(index, ioPeople->ourID, ioPeople->getByIndex(i));
-    }
+    Crowd crowd(ioPeople);
+    int ourID = ioPeople->ourID;
+    resetLeadership(crowd);
+    computeLevels(crowd);
 
     std::unique_ptr<SimpleVector<int>> ourChain(getOurLeadershipChain(ioPeople));
-    int ourID = ioPeople->ourID;
-    for (int i = 0; i < ioPeople->size(); i++) {
-        LiveObject *p = ioPeople->getByIndex(i);
-        if (p->followingUs) {
-            prependLeadershipTag(p, TranslationManager::translate("follower"));
-        }
+    std::unordered_set<int> inOurChain;
+    for (int i = 0; i < ourChain->size(); i++) {
+        inOurChain.insert(ourChain->getElementDirect(i));
     }
-    for (int i = 0; i < ioPeople->size(); i++) {
-        LiveObject *p = ioPeople->getByIndex(i);
+    // Exile is settled first, since a chain holding an exiled person makes its followers
+    // dubious.
+    for (LiveObject *p : crowd.people) {
         for (int e = 0; e < p->exiledByIDs.size(); e++) {
             int exiler = p->exiledByIDs.getElementDirect(e);
-            if (exiler == ourID || listHolds(ourChain.get(), exiler)) {
+            if (exiler == ourID || inOurChain.count(exiler) != 0) {
                 p->isExiled = true;
-                prependLeadershipTag(p, TranslationManager::translate("exiled"));
                 break;
             }
         }
     }
-    for (int i = 0; i < ioPeople->size(); i++) {
-        LiveObject *p = ioPeople->getByIndex(i);
-        if (!p->isExiled && chainHoldsExiled(index, p)) {
-            p->isDubious = true;
-            prependLeadershipTag(p, TranslationManager::translate("dubious"));
-        }
-    }
-    const char *your = TranslationManager::translate("your");
-    for (int i = 0; i < ourChain->size(); i++) {
-        LiveObject *leader = index.getGameObject(ourChain->getElementDirect(i));
-        if (leader != NULL && leader->leadershipNameTag != NULL) {
-            prependLeadershipTag(leader, your);
-        }
-    }
-    for (int i = 0; i < ioPeople->size(); i++) {
-        LiveObject *p = ioPeople->getByIndex(i);
-        if (p->followingUs && p->leadershipNameTag != NULL) {
-            prependLeadershipTag(p, your);
-        }
-    }
+    std::vector<ChainFacts> facts = chainFacts(crowd, ourID);
+    giveBadges(crowd, ioPeople, facts);
 
     LiveObject *ours = ioPeople->getOurLiveObject();
-    if (ours == NULL || ours->highestLeaderID == -1) {
-        return;
-    }
-    for (int i = 0; i < ioPeople->size(); i++) {
-        LiveObject *p = ioPeople->getByIndex(i);
-        if (p != ours && p->highestLeaderID == ours->highestLeaderID && !p->isExiled &&
-            !p->followingUs && p->leadershipNameTag == NULL) {
-            p->leadershipNameTag.reset(
-                autoSprintf("%s %s", your, TranslationManager::translate("ally")));
+    int ourTop = ours == NULL ? -1 : ours->highestLeaderID;
+    Titles titles;
+    const char *follower = TranslationManager::translate("follower");
+    const char *exiledWord = TranslationManager::translate("exiled");
+    const char *dubious = TranslationManager::translate("dubious");
+    const char *your = TranslationManager::translate("your");
+    const char *allyWord = TranslationManager::translate("ally");
+    // Each tag is put together whole, as the words would be prefixed in turn to the title:
+    // "follower", "exiled", "dubious", then "your" for a leader of ours and "your" for a
+    // follower, each "your" only on a tag that has words already.
+    for (int i = 0; i < crowd.size(); i++) {
+        LiveObject *p = crowd.people[(size_t)i];
+        p->isDubious = !p->isExiled && facts[(size_t)i].exiledAbove;
+        bool hasWords = p->leadershipLevel >= 1 || p->followingUs || p->isExiled || p->isDubious;
+        const char *words[6];
+        int n = 0;
+        if (hasWords && p->followingUs) {
+            words[n++] = your;
         }
+        if (hasWords && inOurChain.count(p->id) != 0 && ioPeople->getGameObject(p->id) == p) {
+            words[n++] = your;
+        }
+        if (p->isDubious) {
+            words[n++] = dubious;
+        }
+        if (p->isExiled) {
+            words[n++] = exiledWord;
+        }
+        if (p->followingUs) {
+            words[n++] = follower;
+        }
+        if (p->leadershipLevel >= 1) {
+            words[n++] = titles.of(p);
+        }
+        if (!hasWords && ourTop != -1 && p != ours && p->highestLeaderID == ourTop &&
+            !p->isExiled && !p->followingUs) {
+            const char *allyWords[2] = {your, allyWord};
+            p->leadershipNameTag.reset(joinTagWords(allyWords, 2));
+            continue;
+        }
+        p->leadershipNameTag.reset(joinTagWords(words, n));
     }
 }
 
@@ -301,7 +463,7 @@ void Leadership::handleFollowing(const char *inMessage, GameObjects *ioPeople) {
         }
         LiveObject *leaderO = leader > 0 ? ioPeople->getGameObject(leader) : NULL;
         if (leaderO != NULL && colour >= 0) {
-            leaderO->personalLeadershipColor = getFloatColor(badgeColors[colour % 17]);
+            leaderO->personalLeadershipColor = badgeColor(colour % 17);
         }
     }
     updateLeadership(ioPeople);

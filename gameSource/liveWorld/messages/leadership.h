@@ -34,7 +34,11 @@ class Leadership {
         // "OW x y owner...": the owners of that cell replace what was known.
         void handleOwners(const char *inMessage, const ReceiveOffset &inOffset);
 
-        // Recomputes levels, titles, badges and tags of every known person.
+        // Recomputes levels, titles, badges and tags of every known person, in time linear in
+        // the people: each chain is followed once, every person's answers taken from its
+        // leader's. The members of a loop all stand one above the highest follower joining it
+        // from outside (level 1 without one), and each one's top leader is the member just
+        // behind it, as a walk up that stops where it comes round finds it.
         void updateLeadership(GameObjects *ioPeople);
 
         // The player's leader, that leader's leader, ...; it stops after an id of nobody known.
@@ -55,8 +59,5 @@ class Leadership {
         // Cells whose owners were asked for and not yet told.
         SimpleVector<GridPos> ownerRequestPos;
 };
-
-// The tag becomes "prefix tag", or the prefix alone without one.
-void prependLeadershipTag(LiveObject *ioPlayer, const char *inPrefix);
 
 #endif

@@ -354,7 +354,7 @@ void handleNameMessage(const char *inMessage, GameObjects *ioPeople) {
         person->name.reset();
         const char *text = textAfterFirstSpace(line);
         if (text != NULL) {
-            person->name.reset(stringDuplicate(text));
+            person->name.reset(copyServerText(text));
         }
     }
 }

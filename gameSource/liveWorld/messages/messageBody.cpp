@@ -50,3 +50,18 @@ const char *textAfterFirstSpace(const std::string &inLine) {
     }
     return inLine.c_str() + space + 1;
 }
+
+char *copyServerText(const char *inText) {
+    size_t length = strnlen(inText, (size_t)kMaxKeptServerTextBytes + 1);
+    if (length > (size_t)kMaxKeptServerTextBytes) {
+        length = (size_t)kMaxKeptServerTextBytes;
+        // Cutting inside a multi-byte character would leave half a glyph.
+        while (length > 0 && ((unsigned char)inText[length] & 0xC0) == 0x80) {
+            length--;
+        }
+    }
+    char *copy = new char[length + 1];
+    memcpy(copy, inText, length);
+    copy[length] = '\0';
+    return copy;
+}

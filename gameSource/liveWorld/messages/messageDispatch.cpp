@@ -70,9 +70,14 @@ bool handlePersonStateMessage(const LiveWorldContext &inContext, messageType inT
         case HEAT_CHANGE:
             state->handleHeat(inMessage, people);
             return true;
-        case FOOD_CHANGE:
-            state->handleFood(inMessage, people, inContext.sound, inContext.sheets);
+        case FOOD_CHANGE: {
+            LiveObject *waitFor =
+                state->handleFood(inMessage, people, inContext.sound, inContext.sheets);
+            if (waitFor != NULL) {
+                holdWholeMessageWithPerson(inContext, waitFor, inMessage);
+            }
             return true;
+        }
         default:
             return false;
     }
@@ -228,7 +233,7 @@ bool dispatchServerMessages(const LiveWorldContext &inContext) {
     for (char *message = link->getNextServerMessage(&length); message != NULL;
          message = link->getNextServerMessage(&length)) {
         link->noteMessageHandled();
-        printf("Got length %d message\n%s\n", length, message);
+        link->printReceivedMessage(message, length);
         messageType type = getMessageType(message, length);
         if (*inContext.mapPullMode && type != MAP_CHUNK) {
             type = UNKNOWN;

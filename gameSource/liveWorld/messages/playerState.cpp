@@ -1,6 +1,7 @@
 #include "gameSource/liveWorld/messages/playerState.h"
 
 #include <limits.h>
+#include <stdint.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -30,7 +31,8 @@ float lowerFade(float inFade) {
 HungerWarning getHungerWarning(double inAge, int inFoodStore, int inFoodCapacity,
                                int inYumBonus, bool inPulseWas) {
     HungerWarning w = {-1, inPulseWas, hungerMusicUnchanged, false};
-    int food = inFoodStore + inYumBonus;
+    // Both come from the server: their sum may pass the range of int.
+    int64_t food = (int64_t)inFoodStore + inYumBonus;
     if (inAge < 3) {
         w.hungerSlipVisible = 0;
         if (food <= 2) {
@@ -291,11 +293,11 @@ char *lastAteNote(int inLastAteID) {
 
 }  // namespace
 
-void PlayerState::handleFood(const char *inMessage, GameObjects *ioPeople,
-                             LiveWorldSound *inSounds, SheetLayout *ioSheets) {
+LiveObject *PlayerState::handleFood(const char *inMessage, GameObjects *ioPeople,
+                                    LiveWorldSound *inSounds, SheetLayout *ioSheets) {
     LiveObject *ours = ioPeople->getOurLiveObject();
     if (ours == NULL) {
-        return;
+        return NULL;
     }
     int oldBonus = mYumBonus, oldMultiplier = mYumMultiplier;
     int store = 0, capacity = 0, lastAteID = 0, lastAteFillMax = 0, responsible = -1;
@@ -305,7 +307,7 @@ void PlayerState::handleFood(const char *inMessage, GameObjects *ioPeople,
     if (!(scan.literal("FX\n") && scan.readInt(&store, INT_MIN, INT_MAX) &&
           scan.readInt(&capacity, INT_MIN, INT_MAX))) {
         printf("FX message refused\n");
-        return;
+        return NULL;
     }
     // The later values are optional: each stays at its default once one does not read.
     (void)(scan.readInt(&lastAteID, INT_MIN, INT_MAX) &&
@@ -327,8 +329,7 @@ void PlayerState::handleFood(const char *inMessage, GameObjects *ioPeople,
         printf("Holding FX message caused by %d until later, %d other messages pending for "
                "them\n",
                responsible, (int)responsibleO->pendingReceivedMessages.size());
-        responsibleO->pendingReceivedMessages.emplace_back(stringDuplicate(inMessage));
-        return;
+        return responsibleO;
     }
 
     int storeBefore = ours->foodStore;
@@ -363,7 +364,7 @@ void PlayerState::handleFood(const char *inMessage, GameObjects *ioPeople,
     }
     mPulseHungerSound = w.pulseHungerSound;
     if (inSounds == NULL) {
-        return;
+        return NULL;
     }
     if (w.music == hungerMusicSilenced) {
         inSounds->setMusicLoudness(0, false);
@@ -374,4 +375,5 @@ void PlayerState::handleFood(const char *inMessage, GameObjects *ioPeople,
     if (w.music == hungerMusicRestored) {
         inSounds->setMusicLoudness(inSounds->getMusicLoudnessSetting(), false);
     }
+    return NULL;
 }

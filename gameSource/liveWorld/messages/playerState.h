@@ -62,8 +62,10 @@ class PlayerState {
         // messages (a copy is parked there) or takes effect now, at the player's current age.
         // The yum multiplier slips and the hunger slip shown are the sheet layout's (ioSheets);
         // NULL leaves the slips alone.
-        void handleFood(const char *inMessage, GameObjects *ioPeople, LiveWorldSound *inSounds,
-                        SheetLayout *ioSheets = NULL);
+        // Returns the responsible person the rest must wait behind (the caller holds the message
+        // with that person), or NULL when it took effect.
+        LiveObject *handleFood(const char *inMessage, GameObjects *ioPeople,
+                               LiveWorldSound *inSounds, SheetLayout *ioSheets = NULL);
 
         int mYumBonus = 0;
         int mYumMultiplier = 0;

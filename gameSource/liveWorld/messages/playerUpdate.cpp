@@ -116,11 +116,12 @@ void showHeldFoodSlip(SheetLayout *ioSheets, const PersonUpdateLine &inLine) {
     }
 }
 
-void handleLeavingPerson(const LiveWorldContext &inContext, int inID) {
+// True when someone left (the caller then brings leadership up to date once).
+bool handleLeavingPerson(const LiveWorldContext &inContext, int inID) {
     GameObjects *people = inContext.people;
     LiveObject *leaver = people->getGameObject(inID);
     if (leaver == NULL) {
-        return;
+        return false;
     }
     if (leaver->heldByAdultID > 0) {
         LiveObject *carrier = people->getGameObject(leaver->heldByAdultID);
@@ -133,8 +134,7 @@ void handleLeavingPerson(const LiveWorldContext &inContext, int inID) {
     }
     inContext.playPendingReceivedMessagesRegardingOthers(people->getGameObject(inID));
     people->removeGameObject(inID);
-    // Whoever followed the leaver now leads a shorter chain.
-    inContext.leadership->updateLeadership(people);
+    return true;
 }
 
 void fillNewPerson(LiveObject *ioObj, const PersonUpdateLine &inLine) {
@@ -144,7 +144,7 @@ void fillNewPerson(LiveObject *ioObj, const PersonUpdateLine &inLine) {
     ioObj->xd = ioObj->xServer = inLine.xd;
     ioObj->yd = ioObj->yServer = inLine.yd;
     ioObj->age = inLine.age;
-    ioObj->lastAgeSetTime = game_getCurrentTime();
+    ioObj->lastAgeSetTime = inLine.receivedTime;
     ioObj->ageRate = 1.0 / inLine.invAgeRate;
     ioObj->lastSpeed = inLine.lastSpeed;
     ioObj->holdingID = inLine.holdingID;
@@ -170,23 +170,27 @@ void fillNewPerson(LiveObject *ioObj, const PersonUpdateLine &inLine) {
     ioObj->personalLeadershipColor = {1, 1, 1, 1};
 }
 
-// Creates the person; true when it was inserted.
-void createPerson(const LiveWorldContext &inContext, const PersonUpdateLine &inLine,
+// Creates the person; false when the people are full and it was refused.
+bool createPerson(const LiveWorldContext &inContext, const PersonUpdateLine &inLine,
                   std::vector<std::pair<int, int>> *ioPickUps) {
     GameObjects *people = inContext.people;
+    if (people->isFull()) {
+        return false;
+    }
     LiveObject o;
     fillNewPerson(&o, inLine);
     o.displayChar = people->nextDisplayChar(false);
     if (o.holdingID < 0) {
         ioPickUps->push_back({o.id, -o.holdingID});
     }
-    setNewPersonStartState(&o);
+    setNewPersonStartState(&o, inLine.receivedTime);
     o.isGeneticFamily = people->takeUnmarkedOffspring(o.id);
     ObjectRecord *body = getObject(o.displayID);
     if (body != NULL) {
         inContext.sound->playSoundAtCell(body->creationSound, {(double)o.xd, (double)o.yd});
     }
-    people->insertByAge(std::move(o));
+    people->insertByAge(std::move(o), inLine.receivedTime);
+    return true;
 }
 
 bool isWalking(const LiveObject *inPerson) { return inPerson->currentSpeed != 0; }
@@ -363,9 +367,16 @@ void finishPickUps(const LiveWorldContext &inContext,
     }
 }
 
+// What the lines of one message did that is finished after the last line.
+struct UpdateTally {
+    bool inserted = false;
+    bool someoneLeft = false;
+    int refused = 0;
+};
+
 void handleFullLine(const LiveWorldContext &inContext, PersonUpdateLine *ioLine,
                     const char *inText, std::vector<std::pair<int, int>> *ioPickUps,
-                    bool *ioInserted) {
+                    UpdateTally *ioTally) {
     PersonUpdateLine &line = *ioLine;
     if (!inContext.applyReceiveOffset(&line.actionTargetX, &line.actionTargetY) ||
         !inContext.applyReceiveOffset(&line.heldOriginX, &line.heldOriginY) ||
@@ -380,8 +391,12 @@ void handleFullLine(const LiveWorldContext &inContext, PersonUpdateLine *ioLine,
     GameObjects *people = inContext.people;
     LiveObject *existing = people->getGameObject(line.id);
     if (existing == NULL) {
-        createPerson(inContext, line, ioPickUps);
-        *ioInserted = true;
+        if (createPerson(inContext, line, ioPickUps)) {
+            ioTally->inserted = true;
+        }
+        else {
+            ioTally->refused++;
+        }
         return;
     }
     existing->heldLearned = line.heldLearned != 0;
@@ -392,7 +407,7 @@ void handleFullLine(const LiveWorldContext &inContext, PersonUpdateLine *ioLine,
         showHeldFoodSlip(inContext.sheets, line);
     }
     if (existing->id == people->ourID && existing->lastActionSendStartTime != 0) {
-        existing->lastResponseTimeDelta = game_getCurrentTime() - existing->lastActionSendStartTime;
+        existing->lastResponseTimeDelta = line.receivedTime - existing->lastActionSendStartTime;
         existing->lastActionSendStartTime = 0;
     }
     if (existing->destTruncated && (existing->xd != line.xd || existing->yd != line.yd)) {
@@ -513,7 +528,8 @@ char *chooseDeathReason(const char *inLine, bool inApocalypse, int inTutorialNum
 void handlePlayerUpdate(const LiveWorldContext &inContext, const char *inMessage) {
     GameObjects *people = inContext.people;
     std::vector<std::pair<int, int>> pickUps;
-    bool inserted = false;
+    UpdateTally tally;
+    double now = game_getCurrentTime();
     const char *line = strchr(inMessage, '\n');
     while (line != NULL) {
         line++;
@@ -524,6 +540,7 @@ void handlePlayerUpdate(const LiveWorldContext &inContext, const char *inMessage
 
         PersonUpdateLine fields;
         parsePersonLine(text.c_str(), &fields);
+        fields.receivedTime = now;
         if (fields.numFields < 1) {
             continue;
         }
@@ -535,16 +552,25 @@ void handlePlayerUpdate(const LiveWorldContext &inContext, const char *inMessage
             if (ours != NULL && fields.id == people->ourID) {
                 handleOurDeathLine(inContext, ours, text.c_str());
             }
-            else {
-                handleLeavingPerson(inContext, fields.id);
+            else if (handleLeavingPerson(inContext, fields.id)) {
+                tally.someoneLeft = true;
             }
             continue;
         }
-        handleFullLine(inContext, &fields, text.c_str(), &pickUps, &inserted);
+        handleFullLine(inContext, &fields, text.c_str(), &pickUps, &tally);
+    }
+    if (tally.refused > 0) {
+        printf("PU refused %d new people: %d known, the most kept (setting maxKnownPeople)\n",
+               tally.refused, people->getMaxPeople());
+    }
+    // Whoever followed someone who left now leads a shorter chain; once for all who left,
+    // since no line reads the tags.
+    if (tally.someoneLeft) {
+        inContext.leadership->updateLeadership(people);
     }
     finishPickUps(inContext, pickUps);
     PageState *state = inContext.state;
-    if ((state->mFirstServerMessagesReceived & 2) == 0 && inserted) {
+    if ((state->mFirstServerMessagesReceived & 2) == 0 && tally.inserted) {
         LiveObject *ours = people->getByIndex(people->recentInsertedGameObjectIndex);
         if (ours != NULL) {
             people->ourID = ours->id;

@@ -45,6 +45,9 @@ struct PersonUpdateLine {
     int responsiblePlayerID = -1;
     int heldYum = 0;
     int heldLearned = 1;
+    // Game time at which the message is handled, read once for all its lines (not read from
+    // the line).
+    double receivedTime = 0;
 };
 
 // Reads a person line (texts within 499 characters). numFields tells how far it read; a held
@@ -60,7 +63,8 @@ char *chooseDeathReason(const char *inLine, bool inApocalypse, int inTutorialNum
 // about a known person waits behind that person's walk, its holder's or the causing person's
 // held messages, or updates it; "X X" removes a person or, for the player's own, ends the life.
 // After the lines, babies picked up pass to their holders, and the first "PU" of a connection
-// makes the last person it created the player's own.
+// makes the last person it created the player's own. A new person beyond the people's cap is
+// refused, with one printed line for the message.
 void handlePlayerUpdate(const LiveWorldContext &inContext, const char *inMessage);
 
 #endif

@@ -515,7 +515,7 @@ void applyKnownPersonUpdate(const LiveWorldContext &inContext, LiveObject *ioPer
 
     ioPerson->displayID = inLine.displayID;
     ioPerson->age = inLine.age;
-    ioPerson->lastAgeSetTime = game_getCurrentTime();
+    ioPerson->lastAgeSetTime = inLine.receivedTime;
     ioPerson->heat = inLine.heat;
     setContained(ioPerson, lineHeld.numContained, lineHeld.containedIDs.get(),
                  lineHeld.subContainedIDs.get());

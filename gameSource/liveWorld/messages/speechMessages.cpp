@@ -170,13 +170,14 @@ void SpeechMessages::handleSpeech(const char *inMessage, GameObjects *ioPeople, 
                 continue;
             }
         }
-        p->currentSpeech.reset(stringDuplicate(text));
+        p->currentSpeech.reset(copyServerText(text));
         p->speechFade = 1;
         p->speechIsSuccessfulCurse = curse != 0;
 
         if (curse == 0 && !family && p->curseName != NULL &&
             inNow - p->lastCurseTagDisplayTime > maxCurseTagDisplayGap) {
-            p->currentSpeech.reset(autoSprintf("X %s X - %s", p->curseName.get(), text));
+            p->currentSpeech.reset(
+                autoSprintf("X %s X - %s", p->curseName.get(), p->currentSpeech.get()));
             p->speechIsCurseTag = true;
             p->lastCurseTagDisplayTime = inNow;
         } else {
@@ -214,7 +215,7 @@ void SpeechMessages::handleLocationSpeech(const char *inMessage, double inNow,
             printf("LS line refused: cell too far off\n");
             continue;
         }
-        const char *text = line.c_str() + second + 1;
+        std::unique_ptr<char[]> text(copyServerText(line.c_str() + second + 1));
         doublePair pos = {x * 128.0, y * 128.0};
         for (size_t i = locationSpeech.size(); i-- > 0;) {
             if (equal(locationSpeech[i].pos, pos)) {
@@ -226,9 +227,9 @@ void SpeechMessages::handleLocationSpeech(const char *inMessage, double inNow,
         }
         LocationSpeech s;
         s.pos = pos;
-        s.speech.reset(stringDuplicate(text));
+        s.fadeETATime = speechEnd(inNow, text.get());
+        s.speech = std::move(text);
         s.fade = 1;
-        s.fadeETATime = speechEnd(inNow, text);
         locationSpeech.push_back(std::move(s));
     }
 }

@@ -21,28 +21,42 @@ bool sameInts(SimpleVector<int> *inA, SimpleVector<int> *inB) {
 
 }  // namespace
 
+double computeCurrentAgeNoOverride(LiveObject *inObj, double inNow) {
+    if (inObj->finalAgeSet) {
+        return inObj->age;
+    }
+    return inObj->age + inObj->ageRate * (inNow - inObj->lastAgeSetTime);
+}
+
 double computeCurrentAgeNoOverride(LiveObject *inObj) {
     if (inObj->finalAgeSet) {
         return inObj->age;
     }
-    return inObj->age + inObj->ageRate * (game_getCurrentTime() - inObj->lastAgeSetTime);
+    return computeCurrentAgeNoOverride(inObj, game_getCurrentTime());
+}
+
+double computeCurrentAge(LiveObject *inObj, double inNow) {
+    if (inObj->finalAgeSet) {
+        return inObj->age;
+    }
+    if (inObj->tempAgeOverrideSet) {
+        double elapsed = inNow - inObj->tempAgeOverrideSetTime;
+        if (elapsed < tempAgeOverrideSeconds) {
+            return inObj->tempAgeOverride + inObj->ageRate * elapsed;
+        }
+        inObj->tempAgeOverrideSet = false;
+    }
+    return computeCurrentAgeNoOverride(inObj, inNow);
 }
 
 double computeCurrentAge(LiveObject *inObj) {
     if (inObj->finalAgeSet) {
         return inObj->age;
     }
-    if (inObj->tempAgeOverrideSet) {
-        double elapsed = game_getCurrentTime() - inObj->tempAgeOverrideSetTime;
-        if (elapsed < tempAgeOverrideSeconds) {
-            return inObj->tempAgeOverride + inObj->ageRate * elapsed;
-        }
-        inObj->tempAgeOverrideSet = false;
-    }
-    return computeCurrentAgeNoOverride(inObj);
+    return computeCurrentAge(inObj, game_getCurrentTime());
 }
 
-void setNewPersonStartState(LiveObject *ioObj) {
+void setNewPersonStartState(LiveObject *ioObj, double inNow) {
     ioObj->lastHoldingID = ioObj->holdingID;
     ioObj->curAnim = ground;
     ioObj->lastAnim = ground;
@@ -60,7 +74,7 @@ void setNewPersonStartState(LiveObject *ioObj) {
     ioObj->heldPosOverrideAlmostOver = false;
     ioObj->destTruncated = false;
     ioObj->lastMoveSequenceNumber = 1;
-    ioObj->lastFlipSendTime = game_getCurrentTime();
+    ioObj->lastFlipSendTime = inNow;
     ioObj->pendingActionAnimationProgress = 0;
     ioObj->currentPos.x = ioObj->xd;
     ioObj->currentPos.y = ioObj->yd;

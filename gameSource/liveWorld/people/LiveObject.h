@@ -11,6 +11,7 @@
 #include "gameSource/content/animationRecord.h"
 #include "gameSource/content/emotion.h"
 #include "gameSource/content/objectQueries.h"
+#include "gameSource/liveWorld/people/heldMessageList.h"
 
 // The client's record of one person in the world: the player's own person and every other
 // person the world server has told us about. Positions are map cells in client coordinates
@@ -22,8 +23,8 @@
 // nothing can free the same text twice. Texts are new char[] allocations (stringDuplicate,
 // autoSprintf) handed to the unique pointers.
 //
-// Pointers to records lie inside the list of people and die when a person is added or removed:
-// callers re-find a record by id after anything that can change the list.
+// The list of people owns every record; a record stays put until its person is removed, when
+// pointers to it die: callers re-find a record by id after anything that can remove people.
 struct LiveObject {
     LiveObject() = default;
     LiveObject(LiveObject &&) = default;
@@ -185,7 +186,7 @@ struct LiveObject {
     bool shouldDrawPathMarks = false;
     double pathMarkFade = 0;
     // Server messages held back until the person's current move ends, oldest first.
-    std::vector<std::unique_ptr<char[]>> pendingReceivedMessages;
+    HeldMessageList pendingReceivedMessages;
     bool somePendingMessageIsMoreMovement = false;
 
     // Emotion, kills, leadership, family.
@@ -213,17 +214,20 @@ struct LiveObject {
 // The age in years now, ignoring any temporary override: age when finalAgeSet, else age grown
 // at ageRate since lastAgeSetTime.
 double computeCurrentAgeNoOverride(LiveObject *inObj);
+// The same at the game time inNow, for a step that reads the clock once for many people.
+double computeCurrentAgeNoOverride(LiveObject *inObj, double inNow);
 
 // The age in years now. A temporary override in force for less than 5 seconds ages from the
 // override value; from 5 seconds on the override is cleared on the record and the plain age is
 // returned. A final age wins over everything.
 double computeCurrentAge(LiveObject *inObj);
+double computeCurrentAge(LiveObject *inObj, double inNow);
 
 // Gives a record that a player update has just filled for a new person the start state of a new
 // person: animations ground and held without fades, not moving or hidden, no pending action or
-// slide, the first move sequence number, the facing sent now, and the held object and drawn
-// position at the destination cell (xd, yd). Leaves the message's fields alone.
-void setNewPersonStartState(LiveObject *ioObj);
+// slide, the first move sequence number, the facing sent at inNow, and the held object and
+// drawn position at the destination cell (xd, yd). Leaves the message's fields alone.
+void setNewPersonStartState(LiveObject *ioObj, double inNow);
 
 // Replaces the contents of the held container; inSubContained may be NULL (all empty). Copies.
 void setContained(LiveObject *ioObj, int inNumContained, const int *inContainedIDs,

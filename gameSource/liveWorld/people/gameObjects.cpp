@@ -1,21 +1,20 @@
 #include "gameSource/liveWorld/people/gameObjects.h"
 
+#include <algorithm>
 #include <utility>
+
+#include "brassLoom/game/gameView.h"
 
 LiveObject *GameObjects::getByIndex(int inIndex) {
     if (inIndex < 0 || inIndex >= size()) {
         return NULL;
     }
-    return &gameObjects[inIndex];
+    return gameObjects[(size_t)inIndex].get();
 }
 
-LiveObject *GameObjects::getGameObject(int inID) {
-    for (LiveObject &o : gameObjects) {
-        if (o.id == inID) {
-            return &o;
-        }
-    }
-    return NULL;
+LiveObject *GameObjects::getGameObject(int inID) const {
+    auto found = mByID.find(inID);
+    return found == mByID.end() ? NULL : found->second;
 }
 
 doublePair GameObjects::getPlayerPos(LiveObject *inPlayer) {
@@ -28,33 +27,67 @@ doublePair GameObjects::getPlayerPos(LiveObject *inPlayer) {
     return inPlayer->currentPos;
 }
 
-int GameObjects::insertByAge(LiveObject &&inObj) {
-    double newAge = computeCurrentAge(&inObj);
-    int index = size();
-    for (int i = 0; i < size(); i++) {
-        if (computeCurrentAge(&gameObjects[i]) < newAge) {
-            index = i;
-            break;
-        }
+int GameObjects::insertByAge(LiveObject &&inObj, double inNow) {
+    if (isFull()) {
+        return -1;
     }
-    gameObjects.insert(gameObjects.begin() + index, std::move(inObj));
+    double newAge = computeCurrentAge(&inObj, inNow);
+    auto at = std::partition_point(gameObjects.begin(), gameObjects.end(),
+                                   [&](const std::unique_ptr<LiveObject> &inOther) {
+                                       return !(computeCurrentAge(inOther.get(), inNow) < newAge);
+                                   });
+    int index = (int)(at - gameObjects.begin());
+    LiveObject *record = new LiveObject(std::move(inObj));
+    gameObjects.insert(at, std::unique_ptr<LiveObject>(record));
+    auto known = mByID.find(record->id);
+    if (known == mByID.end()) {
+        mByID.emplace(record->id, record);
+    }
+    else {
+        // Two records of one id (only hand-made lists have them): the earlier one is found.
+        for (int i = 0; i < index; i++) {
+            if (gameObjects[(size_t)i].get() == known->second) {
+                record = known->second;
+                break;
+            }
+        }
+        known->second = record;
+    }
     recentInsertedGameObjectIndex = index;
     return index;
 }
 
+int GameObjects::insertByAge(LiveObject &&inObj) {
+    return insertByAge(std::move(inObj), game_getCurrentTime());
+}
+
 bool GameObjects::removeGameObject(int inID) {
-    for (size_t i = 0; i < gameObjects.size(); i++) {
-        if (gameObjects[i].id == inID) {
-            gameObjects.erase(gameObjects.begin() + i);
-            return true;
+    LiveObject *record = getGameObject(inID);
+    if (record == NULL) {
+        return false;
+    }
+    mByID.erase(inID);
+    size_t i = 0;
+    while (i < gameObjects.size() && gameObjects[i].get() != record) {
+        i++;
+    }
+    if (i == gameObjects.size()) {
+        return false;
+    }
+    gameObjects.erase(gameObjects.begin() + (long)i);
+    for (; i < gameObjects.size(); i++) {
+        if (gameObjects[i]->id == inID) {
+            mByID.emplace(inID, gameObjects[i].get());
+            break;
         }
     }
-    return false;
+    return true;
 }
 
 void GameObjects::clearLiveObjects() {
-    // Swapping with an empty list gives the storage back, as the list starts.
-    std::vector<LiveObject>().swap(gameObjects);
+    // Swapping with empty ones gives the storage back, as the list starts.
+    std::vector<std::unique_ptr<LiveObject>>().swap(gameObjects);
+    std::unordered_map<int, LiveObject *>().swap(mByID);
 }
 
 char GameObjects::nextDisplayChar(bool inIsOurs) {

@@ -72,18 +72,22 @@ void stepSpeech(LiveObject *ioObj, double inNow, double inFrameRateFactor) {
     }
 }
 
-void stepHomeLabel(LiveObject *ioObj, PeopleStepHooks *inHooks) {
-    if (ioObj->currentSpeech != NULL) {
-        return;
-    }
+// The temporary home marker's label, when one names a person: asked once a frame, and copied,
+// since messages replayed during the frame may change the markers.
+struct HomeLabel {
+    bool named = false;
+    std::string key;
+    int personID = -1;
     double expire = 0;
-    const char *key = inHooks->getTemporaryHomeLabelKey(ioObj->id, &expire);
-    if (key == NULL) {
+};
+
+void stepHomeLabel(LiveObject *ioObj, const HomeLabel &inLabel) {
+    if (ioObj->currentSpeech != NULL || !inLabel.named || inLabel.personID != ioObj->id) {
         return;
     }
-    std::string labelKey = std::string(key) + "Label";
+    std::string labelKey = inLabel.key + "Label";
     ioObj->currentSpeech.reset(copyText(translate(labelKey.c_str())));
-    ioObj->speechFadeETATime = expire;
+    ioObj->speechFadeETATime = inLabel.expire;
     ioObj->speechIsCurseTag = false;
     ioObj->speechIsOverheadLabel = true;
 }
@@ -114,7 +118,7 @@ bool holdsRideable(const LiveObject *inObj) {
 }
 
 void bodySounds(LiveObject *ioObj, GameObjects *inPeople, PeopleStepHooks *inHooks,
-                double inOldFrame) {
+                double inOldFrame, double inNow) {
     if (ioObj->curAnim == moving && holdsRideable(ioObj)) {
         return;
     }
@@ -129,7 +133,7 @@ void bodySounds(LiveObject *ioObj, GameObjects *inPeople, PeopleStepHooks *inHoo
     }
     int oldFrame = wholeFrame(inOldFrame);
     int newFrame = wholeFrame(ioObj->animationFrameCount);
-    inHooks->handleAnimSound(ioObj->id, ioObj->displayID, computeCurrentAge(ioObj), kind,
+    inHooks->handleAnimSound(ioObj->id, ioObj->displayID, computeCurrentAge(ioObj, inNow), kind,
                              oldFrame, newFrame, pos);
     if (ioObj->currentEmot != NULL) {
         for (int i = 0; i < getEmotionNumObjectSlots(); i++) {
@@ -301,13 +305,13 @@ void stepActionProgress(LiveObject *ioObj, bool inIsPlayer, double inFrameRateFa
 }
 
 void stepPerson(LiveObject *o, GameObjects *ioPeople, PeopleStepHooks *inHooks,
-                const PeopleStepFrame &inFrame, doublePair inOurPos) {
-    double now = game_getCurrentTime();
+                const PeopleStepFrame &inFrame, doublePair inOurPos, double now,
+                const HomeLabel &inLabel) {
     double frf = inFrame.frameRateFactor;
     bool isPlayer = o->id == ioPeople->ourID;
 
     stepSpeech(o, now, frf);
-    stepHomeLabel(o, inHooks);
+    stepHomeLabel(o, inLabel);
     stepEmotionExpiry(o, inHooks, now);
 
     double animSpeed = o->lastSpeed;
@@ -330,7 +334,7 @@ void stepPerson(LiveObject *o, GameObjects *ioPeople, PeopleStepHooks *inHooks,
         o->outOfRange = true;
     }
     if (!o->outOfRange) {
-        bodySounds(o, ioPeople, inHooks, oldFrame);
+        bodySounds(o, ioPeople, inHooks, oldFrame, now);
     }
     stepBodyFade(o, inHooks, frf);
 
@@ -358,8 +362,17 @@ void stepPerson(LiveObject *o, GameObjects *ioPeople, PeopleStepHooks *inHooks,
 void stepPeople(GameObjects *ioPeople, PeopleStepHooks *inHooks, const PeopleStepFrame &inFrame) {
     LiveObject *player = ioPeople->getOurLiveObject();
     doublePair ourPos = player != NULL ? ioPeople->getPlayerPos(player) : doublePair{0, 0};
+    // One reading of the clock for everyone: a recorded frame keeps every reading, and the
+    // microseconds between people's turns change nothing anyone sees.
+    double now = game_getCurrentTime();
+    HomeLabel label;
+    const char *key = inHooks->getTemporaryHomeLabelKey(&label.personID, &label.expire);
+    if (key != NULL) {
+        label.named = true;
+        label.key = key;
+    }
     for (int i = 0; i < ioPeople->size(); i++) {
-        stepPerson(ioPeople->getByIndex(i), ioPeople, inHooks, inFrame, ourPos);
+        stepPerson(ioPeople->getByIndex(i), ioPeople, inHooks, inFrame, ourPos, now, label);
     }
 }
 

@@ -42,9 +42,9 @@ class PeopleStepHooks {
         // *ioEndPos (the end of the current step).
         virtual void continueWalk(LiveObject *ioPlayer, doublePair *ioEndPos) = 0;
 
-        // The translation key of a temporary home marker naming inPersonID on top of the
-        // marker stack, with its expiry time, or NULL.
-        virtual const char *getTemporaryHomeLabelKey(int inPersonID, double *outExpireETA) = 0;
+        // The translation key of a temporary home marker naming a person on top of the marker
+        // stack, with that person's id and the expiry time, or NULL. Asked once a frame.
+        virtual const char *getTemporaryHomeLabelKey(int *outPersonID, double *outExpireETA) = 0;
 };
 
 // What the frame knows beyond the people.

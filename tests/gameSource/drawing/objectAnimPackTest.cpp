@@ -308,4 +308,39 @@ TEST_F(ObjectAnimPackTest, PacksHeldByValueInAVectorCopyTheirLists) {
     expectSameDraws(first.draws(), fromA);
 }
 
+TEST_F(ObjectAnimPackTest, LongEmotionListsSurviveCopiesAndReplayWhole) {
+    // Longer than a pack holds in place, and a short one to be written over.
+    SimpleVector<Emotion *> extras;
+    for (int i = 0; i < 5; i++) {
+        extras.push_back(&emotion);
+    }
+    setAnimationEmotion(&emotion);
+    addExtraAnimationEmotions(&extras);
+    ObjectAnimPack longPack = packPerson(nullptr, nullptr);
+    setAnimationEmotion(&emotion);
+    ObjectAnimPack shortPack = packPerson(nullptr, nullptr);
+    setAnimationEmotion(nullptr);
+    ASSERT_EQ(longPack.setEmots.size(), 6);
+    ASSERT_EQ(shortPack.setEmots.size(), 1);
+
+    ObjectAnimPack copied = longPack;
+    shortPack = copied;
+    longPack.setEmots.deleteAll();
+    copied = ObjectAnimPack();
+    ASSERT_EQ(shortPack.setEmots.size(), 6);
+    for (int i = 0; i < 6; i++) {
+        EXPECT_EQ(shortPack.setEmots.getElementDirect(i), &emotion);
+    }
+    EXPECT_EQ(shortPack.setEmots.getElementDirect(6), nullptr);
+
+    DrawCallRecorder rec;
+    drawObjectAnim(shortPack);
+    int bodyEmots = 0;
+    for (const DrawCallRecorder::Draw &d : rec.sprites()) {
+        bodyEmots += d.sprite == getSprite(bodyEmotID);
+    }
+    EXPECT_EQ(bodyEmots, 6);
+    EXPECT_EQ(getAnimationEmotions()->size(), 0);
+}
+
 }  // namespace

@@ -52,6 +52,8 @@ struct Scene {
     SpriteHandle *rows[2] = {cells[0], cells[1]};
     GroundSpriteSet set = {-1, 2, 2, rows, rows, NULL};
     GroundSpriteSet *sets[3] = {&set, &set, &set};
+    // The culvert stones' sprite ids, kept from frame to frame as the page keeps them.
+    SimpleVector<int> noStones;
 
     Scene() {
         still.fileInBank();
@@ -101,8 +103,7 @@ void frame(Scene *inScene, CountingRows *inRows, CellHighlight *inCells,
     for (int i = 0; i < inScene->map.numCells(); i++) {
         inScene->map.mMapCellDrawnFlags[i] = false;
     }
-    SimpleVector<int> noStones;
-    drawGroundTiles(w, &inScene->map, &noStones);
+    drawGroundTiles(w, &inScene->map, &inScene->noStones);
     OverlaySprites sprites;
     drawCellHighlights(inScene->map, inCells, sprites);
     while (ioSpeakers->size() > 0) {

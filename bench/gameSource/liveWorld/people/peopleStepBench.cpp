@@ -26,7 +26,7 @@ class QuietHooks : public PeopleStepHooks {
         void playSoundAtCell(SoundUsage, int, int) override {}
         void playPendingReceivedMessages(LiveObject *) override {}
         void continueWalk(LiveObject *, doublePair *) override {}
-        const char *getTemporaryHomeLabelKey(int, double *) override { return NULL; }
+        const char *getTemporaryHomeLabelKey(int *, double *) override { return NULL; }
 };
 
 Emotion sEmotion = {NULL, 0, 0, 0, 0, 0, 0};

@@ -371,10 +371,10 @@ TEST(LinkCoordinates, ReceiveOffsetAndSendClamp) {
     EXPECT_TRUE(applyReceiveOffset(true, 40, -60, &x, &y));
     EXPECT_EQ(x, 60);
     EXPECT_EQ(y, 10);
-    int far = (1 << 29) + 5, near = 0;
+    int far = (int)kMaxCellDistance + 5, near = 0;
     EXPECT_FALSE(applyReceiveOffset(true, 5, 0, &far, &near));
-    EXPECT_EQ(far, (1 << 29) + 5);
-    int edge = (1 << 29) + 4;
+    EXPECT_EQ(far, (int)kMaxCellDistance + 5);
+    int edge = (int)kMaxCellDistance + 4;
     EXPECT_TRUE(applyReceiveOffset(true, 5, 0, &edge, &near));
     EXPECT_EQ(sendCoordinate(true, 2000000000, 2000000000), 2147483647);
     EXPECT_EQ(sendCoordinate(true, -2000000000, -2000000000), -2147483647 - 1);

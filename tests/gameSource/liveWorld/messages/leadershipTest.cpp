@@ -114,6 +114,27 @@ TEST_F(Leaders, LoopsEndEveryWalk) {
     EXPECT_FALSE(mLeadership.isFollower(&mPeople, person(5), person(1)));
 }
 
+// A loop has no top: its members stand level, one above the highest follower joining it from
+// outside, and each one's walk up meets the others and ends at the member just behind it.
+TEST_F(Leaders, ALoopStandsLevelAboveItsOutsideFollowers) {
+    mLeadership.handleFollowing("FW\n2 3 0\n3 2 1\n5 2 0\n6 5 0\n", &mPeople);
+    EXPECT_EQ(person(6)->leadershipLevel, 0);
+    EXPECT_EQ(person(5)->leadershipLevel, 1);
+    EXPECT_EQ(person(2)->leadershipLevel, 2);
+    EXPECT_EQ(person(3)->leadershipLevel, 2);
+    EXPECT_EQ(person(2)->highestLeaderID, 3);
+    EXPECT_EQ(person(3)->highestLeaderID, 2);
+    EXPECT_EQ(person(5)->highestLeaderID, 3);
+    EXPECT_EQ(person(6)->highestLeaderID, 3);
+
+    // We join the loop: everyone else in it or below it follows us.
+    mLeadership.handleFollowing("FW\n3 1 0\n1 2 0\n", &mPeople);
+    for (int id : {2, 3, 5, 6}) {
+        EXPECT_TRUE(person(id)->followingUs) << id;
+    }
+    EXPECT_FALSE(person(1)->followingUs);
+}
+
 TEST_F(Leaders, OwnersOfACell) {
     ReceiveOffset offset = [](int *ioX, int *ioY) {
         *ioX += 1;

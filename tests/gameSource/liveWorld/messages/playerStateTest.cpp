@@ -217,12 +217,12 @@ TEST_F(StateMessages, HungerChangesMusic) {
 
 TEST_F(StateMessages, FoodWaitsBehindItsResponsiblePerson) {
     person(2)->pendingReceivedMessages.emplace_back(stringDuplicate("PM\n"));
-    mState.handleFood("FX\n2 10 30 4 1.5 2 3 0", &mPeople, &mSounds);
+    EXPECT_EQ(mState.handleFood("FX\n2 10 30 4 1.5 2 3 0", &mPeople, &mSounds), person(2));
     EXPECT_EQ(mState.mYumBonus, 3);
     EXPECT_EQ(person(1)->foodStore, 5);
-    ASSERT_EQ(person(2)->pendingReceivedMessages.size(), 2u);
-    EXPECT_STREQ(person(2)->pendingReceivedMessages[1].get(), "FX\n2 10 30 4 1.5 2 3 0");
     EXPECT_TRUE(mSounds.calls.empty());
+    EXPECT_EQ(mState.handleFood("FX\n2 10 30 4 1.5 -1 2 3", &mPeople, &mSounds), nullptr);
+    EXPECT_EQ(person(1)->foodStore, 2);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "gameSource/liveWorld/paths/gridPathSearch.h"
 
+#include <limits.h>
 #include <stdio.h>
 
 #include <string>
@@ -94,6 +95,8 @@ TEST(GridPathSearch, EdgeCases) {
         {"goal outside the grid", {"...", "...", "..."}, {0, 0}, {5, 1}, false, "", {2, 1}},
         {"goal far outside gives the start", {"...", "..."}, {1, 1}, {100, 100}, false, "",
          {1, 1}},
+        {"goal at the ends of the integers", {"...", "..."}, {1, 1}, {INT_MIN, INT_MAX}, false,
+         "", {1, 1}},
         {"blocked start does not step to y-1", {"...", ".#.", "...", "..."}, {1, 1}, {1, 0},
          true, "(1,1)(0,1)(1,0)", {}},
         {"boxed-in start", {".#.", "###"}, {0, 0}, {2, 0}, false, "", {0, 0}},

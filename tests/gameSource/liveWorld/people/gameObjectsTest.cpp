@@ -149,6 +149,37 @@ TEST_F(People, LookupsByIdAndOurPerson) {
     EXPECT_EQ(people.getOurLiveObject(), nullptr);
 }
 
+// Records stay where they were made while others come and go in front of them, the index
+// follows every insert and removal (the first record of a doubled id is the one found), and a
+// full list refuses a new person.
+TEST_F(People, RecordsStayPutAndAreFoundByIdUpToTheCap) {
+    GameObjects people;
+    people.setMaxPeople(3);
+    people.insertByAge(person(1, 10));
+    LiveObject *first = people.getGameObject(1);
+    people.insertByAge(person(2, 50));
+    people.insertByAge(person(3, 30));
+    EXPECT_EQ(people.getGameObject(1), first);
+    EXPECT_EQ(people.getByIndex(2), first);
+    EXPECT_TRUE(people.removeGameObject(2));
+    EXPECT_EQ(people.getGameObject(1), first);
+    EXPECT_EQ(people.getGameObject(2), nullptr);
+
+    EXPECT_EQ(people.insertByAge(person(1, 40)), 0);
+    LiveObject *elder = people.getGameObject(1);
+    EXPECT_NE(elder, first);
+    EXPECT_EQ(elder->age, 40);
+    EXPECT_TRUE(people.isFull());
+    EXPECT_EQ(people.insertByAge(person(5, 20)), -1);
+    EXPECT_EQ(people.getGameObject(5), nullptr);
+    EXPECT_EQ(ids(&people), (std::vector<int>{1, 3, 1}));
+
+    EXPECT_TRUE(people.removeGameObject(1));
+    EXPECT_EQ(people.getGameObject(1), first);
+    EXPECT_EQ(people.insertByAge(person(5, 20)), 1);
+    EXPECT_EQ(ids(&people), (std::vector<int>{3, 5, 1}));
+}
+
 TEST_F(People, PlayerPosFollowsACarrierOnlyWhenItIsKnown) {
     GameObjects people;
     LiveObject adult = person(1, 30);
@@ -200,7 +231,7 @@ TEST_F(People, NewPersonStartState) {
     o.lastMoveSequenceNumber = 9;
     o.futureAnimStack.push_back(eating);
     advance(2);
-    setNewPersonStartState(&o);
+    setNewPersonStartState(&o, game_getCurrentTime());
     EXPECT_EQ(o.lastHoldingID, 33);
     EXPECT_TRUE(equal(o.currentPos, {12, -4}));
     EXPECT_TRUE(equal(o.heldObjectPos, {12, -4}));

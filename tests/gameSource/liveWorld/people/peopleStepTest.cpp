@@ -39,10 +39,11 @@ class RecordingHooks : public PeopleStepHooks {
         }
         void playPendingReceivedMessages(LiveObject *ioObj) override { replayed.push_back(ioObj->id); }
         void continueWalk(LiveObject *ioPlayer, doublePair *) override { continued.push_back(ioPlayer->id); }
-        const char *getTemporaryHomeLabelKey(int inPersonID, double *outExpireETA) override {
-            if (inPersonID != labelPerson) {
+        const char *getTemporaryHomeLabelKey(int *outPersonID, double *outExpireETA) override {
+            if (labelPerson == -1) {
                 return NULL;
             }
+            *outPersonID = labelPerson;
             *outExpireETA = labelExpire;
             return "bell";
         }
