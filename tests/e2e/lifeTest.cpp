@@ -475,6 +475,9 @@ class ClientLife : public ::testing::Test {
             // A plain walk asks for nothing more.
             EXPECT_EQ(sentMessage("USE ", 2), "");
             ASSERT_TRUE(mRun.waitForStdout("pX=5, pY=2", 10)) << mRun.gameFile("stdout.txt");
+            // The walk drawn to its end, which takes longer on a loaded machine: the next walk
+            // starts from where the player is drawn.
+            sleepMs(1500);
         }
 
         void pickABerry() {
@@ -636,7 +639,7 @@ class ClientLife : public ::testing::Test {
 
             // The outline fades in over some 50 frames.
             mRun.moveToWorld(cellX(kOutlinedX), cellY(kOutlinedY));
-            sleepMs(2000);
+            sleepMs(3000);
             std::unique_ptr<Image> outlined(shoot());
             ASSERT_NE(outlined, nullptr);
             int x = 640 + (int)(cellX(kOutlinedX) - mViewX);

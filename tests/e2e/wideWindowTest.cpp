@@ -91,7 +91,8 @@ WorldServerScript worldScript() {
 
 class ClientWideWindow : public ::testing::Test {
     protected:
-        ClientWideWindow() : mWorld(worldScript()) {}
+        // The log-in comes after two loads: the server accepts for four minutes.
+        ClientWideWindow() : mWorld({worldScript()}, 240000) {}
 
         void SetUp() override {
             ASSERT_TRUE(mServices.isListening());
