@@ -158,6 +158,10 @@ def objects():
         18: object_text(18, "@ Wearable Pattern", [sprite(BASKET)]),
         19: object_text(19, "Packed Floor", [sprite(SHADOW)], permanent=1, held=0, floor=1,
                         speed_mult=1.2),
+        # Set up on its stand by the player, it takes a photo.
+        20: object_text(20, "Camera +photo", [sprite(STICK, 0, 20, rot=0.25),
+                                              sprite(BASKET, 0, 50)],
+                        permanent=1, held=0, height=70),
     }
 
 

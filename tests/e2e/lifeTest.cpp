@@ -1,8 +1,11 @@
 // A whole life of the real client: loading, the account page, the log-in through the reflector,
 // the world as the scripted world server describes it, a walk, a berry picked and eaten, words
-// said and a name given, the death, the pages after it and the way out; then the recording of
-// that run played back with no server at all, which must give the same screenshots byte for
-// byte. No file the client writes may hold the account key in any form.
+// said and a name given, words left at a place and the valley's culvert stones, a child's marker
+// following its walk, a hint arrow and the outline under the pointer, the network read-out, a
+// photo through the photo service, the pause screen, a typed disconnect and the log-in after
+// it, the death, the pages after it and the way out; then the recording of that run played
+// back with no server at all, which must give the same screenshots byte for byte. No file the
+// client writes may hold the account key in any form.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +13,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "brassLoom/crypto/hmac_sha1.h"
 #include "brassLoom/formats/encodingUtils.h"
 #include "tests/support/ClientRun.h"
 #include "tests/support/LoopbackWebServices.h"
@@ -42,8 +47,24 @@ const int kBushX = kPlayerX + 4;
 const int kBushY = kPlayerY;
 const int kBerryID = 4;
 const int kWomanID = 6;
+const int kStickID = 2;
+const int kCameraID = 20;
+// The player's child, met after the meal, and the cells it walks between.
+const int kKidID = 40;
+const int kKidFromX = kPlayerX - 3;
+const int kKidToX = kPlayerX + 9;
+const int kKidY = kPlayerY - 2;
+// Words left at a place: the cell two left of the player's first.
+const int kSignX = kPlayerX - 2;
+const int kSignY = kPlayerY;
+// The server's valley rows: spacing 10 from row 4 (|6 + y| a multiple of 10).
+const int kCulvertRow = kPlayerY + 2;
+// The cell the pointer rests on while the player holds the stick.
+const int kOutlinedX = kPlayerX;
+const int kOutlinedY = kPlayerY - 1;
 const char *const kName = "EVE TANDREL";
 const char *const kChallenge = "lifeChallenge0123";
+const char *const kReconnectChallenge = "lifeChallenge4567";
 // Only characters of the key field's alphabet: the account page keeps what its field takes.
 const char *const kAccountKey = "HMQ7T-KPRZ3-WX5AB-CDEF9";
 const char *const kPureAccountKey = "HMQ7TKPRZ3WX5ABCDEF9";
@@ -100,7 +121,8 @@ std::string stoppedAt(int inX, int inY, int inMoveNumber) {
 
 // The world server's side of the life, played in order on the client's connection. Each answer
 // waits for the client's message that asks for it, so a client that never sends it meets a
-// silent server, and one that quits ends every wait.
+// silent server, and one that quits ends every wait. Past the meal the player's words are the
+// cues: each asks the server for the next thing the life shows.
 WorldServerScript lifeScript() {
     const int walkEndX = kPlayerX + 2;
     PersonLine berryInHand = ourPerson(kBushX - 1, kBushY);
@@ -111,6 +133,23 @@ WorldServerScript lifeScript() {
     PersonLine ate = ourPerson(kBushX - 1, kBushY);
     ate.justAte = 1;
     ate.justAteID = kBerryID;
+    PersonLine kid = ourPerson(kKidFromX, kKidY);
+    kid.id = kKidID;
+    kid.age = 30;
+    PersonLine kidStopped = kid;
+    kidStopped.xd = kKidToX;
+    kidStopped.doneMoving = 1;
+    std::string kidPath;
+    for (int dx = 1; dx <= kKidToX - kKidFromX; dx++) {
+        kidPath += " " + std::to_string(dx) + " 0";
+    }
+    PersonLine stickInHand = ourPerson(kBushX - 1, kBushY);
+    stickInHand.holding = std::to_string(kStickID);
+    // Traffic for the network read-out: a frame every 100 ms for three seconds.
+    std::string emptyFrames;
+    for (int i = 0; i < 30; i++) {
+        emptyFrames += "FM#";
+    }
     WorldServerScript s;
     s.greet(kChallenge, -1)
         .expectMessage(20000)
@@ -134,6 +173,48 @@ WorldServerScript lifeScript() {
         .awaitMessage("SAY 0 0 HI")
         .sendRaw(frame("PS\n" + std::to_string(kOurID) + "/0 HI#"))
         .sendRaw(frame("NM\n" + std::to_string(kOurID) + " " + kName + "#"))
+        // Words left at a place, and the valley rows the culvert stones lie on.
+        .awaitMessage("SAY 0 0 SIGN")
+        .sendRaw(frame("VS\n10 6\n#LS\n" + std::to_string(kSignX) + " " +
+                       std::to_string(kSignY) + " HERE\n#"))
+        // The player's child, marked for the player; then its walk, and its stop.
+        .awaitMessage("SAY 0 0 KID")
+        .sendRaw(frame(buildPlayerUpdate({kid}) + "PS\n" + std::to_string(kOurID) +
+                       "/0 MY KID *baby " + std::to_string(kKidID) + " *map " +
+                       std::to_string(kKidFromX) + " " + std::to_string(kKidY) + "\n#"))
+        .awaitMessage("SAY 0 0 WALK")
+        .sendRaw(frame("PM\n" + std::to_string(kKidID) + " " + std::to_string(kKidFromX) +
+                       " " + std::to_string(kKidY) + " 3.2 3.2 0" + kidPath + "\n#"))
+        .stall(3500)
+        .sendRaw(frame(buildPlayerUpdate({kidStopped})))
+        // A stick in the hand: its hint names the bush.
+        .awaitMessage("SAY 0 0 STICK")
+        .sendRaw(frame(buildPlayerUpdate({stickInHand})))
+        .awaitMessage("SAY 0 0 COUNT")
+        .sendRaw(emptyFrames, 3, 100)
+        // A stick set down left of the player's start, then made a camera by the player; the
+        // client's ask for a signature is answered.
+        .awaitMessage("SAY 0 0 CAMERA")
+        .sendRaw(frame("MX\n4 2 0 " + std::to_string(kStickID) + " -1\n#MX\n4 2 0 " +
+                       std::to_string(kCameraID) + " -" + std::to_string(kOurID) + "\n#"))
+        .awaitMessage("PHOTO ")
+        .sendRaw(frame("PH\n4 2 SIGNED42\n#"))
+        // The typed disconnect ends this connection; the client comes back on a new one.
+        .stall(60000);
+    return s;
+}
+
+// The same life on the connection the client opens after the lost one: the world again, and
+// the death.
+WorldServerScript reconnectScript() {
+    PersonLine back = ourPerson(kBushX - 1, kBushY);
+    back.holding = std::to_string(kStickID);
+    WorldServerScript s;
+    s.greet(kReconnectChallenge, -1)
+        .expectMessage(20000)
+        .send("ACCEPTED")
+        .sendRaw(buildMapChunk(kChunkSize, kChunkSize, kChunkX, kChunkY, chunkText()))
+        .sendRaw(frame(buildPlayerUpdate({back}) + ourFood(5, kBerryID)))
         // Said farewell, the player starves.
         .awaitMessage("SAY 0 0 BYE")
         .sendRaw(frame("PU\n" + std::to_string(kOurID) + " X X 20.5 reason_hunger\n#"))
@@ -198,6 +279,22 @@ void expectInOrder(const std::string &inText, const std::vector<std::string> &in
     }
 }
 
+// Pixels of the box (left, top, right, bottom, inclusive) that differ between two shots.
+int changedPixels(Image *inA, Image *inB, int inLeft, int inTop, int inRight, int inBottom) {
+    int changed = 0;
+    for (int y = inTop; y <= inBottom; y++) {
+        for (int x = inLeft; x <= inRight; x++) {
+            double r1, g1, b1, r2, g2, b2;
+            if (screenshotPixel(inA, x, y, &r1, &g1, &b1) &&
+                screenshotPixel(inB, x, y, &r2, &g2, &b2) &&
+                fabs(r1 - r2) + fabs(g1 - g2) + fabs(b1 - b2) > 0.1) {
+                changed++;
+            }
+        }
+    }
+    return changed;
+}
+
 std::vector<std::string> filesOf(const std::string &inFolder) {
     std::vector<std::string> names;
     std::error_code ec;
@@ -210,7 +307,7 @@ std::vector<std::string> filesOf(const std::string &inFolder) {
 
 class ClientLife : public ::testing::Test {
     protected:
-        ClientLife() : mWorld(lifeScript()) {}
+        ClientLife() : mWorld({lifeScript(), reconnectScript()}, 240000) {}
 
         void SetUp() override {
             ASSERT_TRUE(mServices.isListening());
@@ -221,6 +318,8 @@ class ClientLife : public ::testing::Test {
                                     "fitnessServerURL"}) {
                 mRun.setSetting(key, mServices.url());
             }
+            mRun.setSetting("photoServerURL", mServices.url());
+            mRun.setSetting("culvertStoneSprites", "1 2");
             // No poll waits after the death.
             mServices.setAnswer("check_for_poll", "OK");
             mServices.setAnswer("reflect", "127.0.0.1\n" + std::to_string(mWorld.port()) +
@@ -338,7 +437,7 @@ class ClientLife : public ::testing::Test {
         std::string sentMessage(const std::string &inPrefix, int inSeconds = 10,
                                 int inOccurrence = 1, size_t *outIndex = nullptr) {
             for (int i = 0; i < inSeconds * 10; i++) {
-                std::vector<std::string> sent = mWorld.receivedMessages();
+                std::vector<std::string> sent = mWorld.receivedMessages(mConnection);
                 int seen = 0;
                 for (size_t m = 0; m < sent.size(); m++) {
                     if (sent[m].rfind(inPrefix, 0) == 0 && ++seen == inOccurrence) {
@@ -376,6 +475,9 @@ class ClientLife : public ::testing::Test {
             // A plain walk asks for nothing more.
             EXPECT_EQ(sentMessage("USE ", 2), "");
             ASSERT_TRUE(mRun.waitForStdout("pX=5, pY=2", 10)) << mRun.gameFile("stdout.txt");
+            // The walk drawn to its end, which takes longer on a loaded machine: the next walk
+            // starts from where the player is drawn.
+            sleepMs(1500);
         }
 
         void pickABerry() {
@@ -451,6 +553,191 @@ class ClientLife : public ::testing::Test {
             EXPECT_GT(tipInk(named.get()), tipInk(mAfterEating.get()) + 100);
         }
 
+
+        // Words left at a place are drawn on chalk over its cell, and the server's valley row
+        // carries its culvert stones: both where the meal's shot showed bare ground.
+        void seeASignAndTheValleyRows() {
+            say("SIGN");
+            EXPECT_EQ(sentMessage("SAY 0 0 SIGN"), "SAY 0 0 SIGN");
+            sleepMs(1000);
+            mSigned.reset(shoot());
+            ASSERT_NE(mSigned, nullptr);
+            EXPECT_GT(notGroundAt(mSigned.get(), kSignX, kSignY, 30, 84),
+                      notGroundAt(mAfterEating.get(), kSignX, kSignY, 30, 84) + 200);
+            // The row's cells left of the player, where nothing else stands.
+            int top = 360 - (int)(cellY(kCulvertRow) + 64 - mViewY);
+            int bottom = 360 - (int)(cellY(kCulvertRow) - 160 - mViewY);
+            EXPECT_GT(changedPixels(mSigned.get(), mAfterEating.get(), 0, std::max(top, 0), 500,
+                                    bottom),
+                      1000);
+        }
+
+        // The arrow of the home slip over the panel, left of the centre: it points at the
+        // player's child, and follows it walking from the left of the player to the right.
+        int slipArrowChange(Image *inA, Image *inB) {
+            return changedPixels(inA, inB, 599 - 20, 595 - 20, 599 + 20, 595 + 20);
+        }
+
+        // Waits until stdout.txt holds the text inCount times, while the client runs.
+        bool waitForStdoutTimes(const std::string &inText, int inCount, int inSeconds) {
+            for (int i = 0; i < inSeconds * 10; i++) {
+                std::string out = mRun.gameFile("stdout.txt");
+                int seen = 0;
+                for (size_t at = out.find(inText); at != std::string::npos;
+                     at = out.find(inText, at + 1)) {
+                    seen++;
+                }
+                if (seen >= inCount) {
+                    return true;
+                }
+                sleepMs(100);
+            }
+            return false;
+        }
+
+        void followTheChildsMarker() {
+            say("KID");
+            EXPECT_EQ(sentMessage("SAY 0 0 KID"), "SAY 0 0 KID");
+            sleepMs(1500);
+            std::unique_ptr<Image> marked(shoot());
+            ASSERT_NE(marked, nullptr);
+            EXPECT_GT(slipArrowChange(marked.get(), mSigned.get()), 200);
+            say("WALK");
+            EXPECT_EQ(sentMessage("SAY 0 0 WALK"), "SAY 0 0 WALK");
+            // The stop is read when it comes and handled once the walk drawn is over.
+            std::string stop = "pX=" + std::to_string(kKidToX) + ", pY=" + std::to_string(kKidY);
+            ASSERT_TRUE(waitForStdoutTimes(stop, 2, 30)) << mRun.gameFile("stdout.txt");
+            sleepMs(1000);
+            std::unique_ptr<Image> walked(shoot());
+            ASSERT_NE(walked, nullptr);
+            EXPECT_GT(slipArrowChange(walked.get(), marked.get()), 40);
+        }
+
+        // With a stick in the hand its hints name the bush among others; Tab steps through
+        // them until the arrow bobs over the bush. The pointer then rests on a bare cell,
+        // which is outlined.
+        void holdAStick() {
+            say("STICK");
+            EXPECT_EQ(sentMessage("SAY 0 0 STICK"), "SAY 0 0 STICK");
+            ASSERT_TRUE(mRun.waitForStdout("holdingString=2", 10)) << mRun.gameFile("stdout.txt");
+            sleepMs(1500);
+            std::unique_ptr<Image> holding(shoot());
+            ASSERT_NE(holding, nullptr);
+            int bushX = 640 + (int)(cellX(kBushX) - mViewX);
+            int arrowY = 360 - (int)(cellY(kBushY) + 64 - mViewY);
+            std::unique_ptr<Image> hinted;
+            int arrow = 0;
+            for (int hint = 2; hint <= 7 && arrow < 100; hint++) {
+                mRun.tapKeySym(XK_Tab);
+                sleepMs(1000);
+                hinted.reset(shoot());
+                ASSERT_NE(hinted, nullptr);
+                arrow = changedPixels(hinted.get(), holding.get(), bushX - 40, arrowY - 60,
+                                      bushX + 40, arrowY + 30);
+            }
+            EXPECT_GE(arrow, 100) << "no hint of the stick's points at the bush";
+
+            // The outline fades in over some 50 frames.
+            mRun.moveToWorld(cellX(kOutlinedX), cellY(kOutlinedY));
+            sleepMs(3000);
+            std::unique_ptr<Image> outlined(shoot());
+            ASSERT_NE(outlined, nullptr);
+            int x = 640 + (int)(cellX(kOutlinedX) - mViewX);
+            int y = 360 - (int)(cellY(kOutlinedY) - mViewY);
+            EXPECT_GT(changedPixels(outlined.get(), hinted.get(), x - 24, y - 24, x + 24, y + 24),
+                      60);
+        }
+
+        // "/NET" is the player's own: the server never reads it, and the read-out counts the
+        // frames the server sends meanwhile, then nothing once they stop.
+        void readTheNetwork() {
+            say("/NET");
+            say("COUNT");
+            EXPECT_EQ(sentMessage("SAY 0 0 COUNT"), "SAY 0 0 COUNT");
+            sleepMs(2000);
+            std::unique_ptr<Image> busy(shoot());
+            ASSERT_NE(busy, nullptr);
+            sleepMs(4000);
+            std::unique_ptr<Image> idle(shoot());
+            ASSERT_NE(idle, nullptr);
+            EXPECT_GT(changedPixels(busy.get(), idle.get(), 0, 0, 640, 120), 20);
+            say("/NET");
+        }
+
+        // A camera set up on the cell left of the player's start, by the player: the photo
+        // service's sequence number goes to the world server, whose signature comes back with
+        // the photo the client then posts, signed with the player's key.
+        void takeAPhoto() {
+            say("CAMERA");
+            EXPECT_EQ(sentMessage("PHOTO ", 20), "PHOTO 4 2 5") << mRun.gameFile("stdout.txt");
+            for (int i = 0; i < 200 && mServices.requests("submit_photo").empty(); i++) {
+                sleepMs(100);
+            }
+            std::vector<WebServiceRequest> posts = mServices.requests("submit_photo");
+            ASSERT_EQ(posts.size(), 1u) << mRun.gameFile("stdout.txt");
+            const WebServiceRequest &r = posts[0];
+            char *hash = hmac_sha1(kPureAccountKey, "5");
+            EXPECT_EQ(r.param("hash_value"), hash);
+            delete [] hash;
+            EXPECT_EQ(r.param("sequence_number"), "5");
+            EXPECT_EQ(r.param("server_sig"), "SIGNED42");
+            EXPECT_EQ(r.param("server_name"), "127.0.0.1");
+            EXPECT_EQ(r.param("photo_author_id"), std::to_string(kOurID));
+            EXPECT_EQ(r.photo, WebServiceRequest::photoGood);
+            EXPECT_EQ(mServices.requests("get_sequence_number").size(), 1u);
+            sleepMs(500);
+        }
+
+        // Escape shows the pause screen over the world; Escape again goes back.
+        void pauseAndGoOn() {
+            std::unique_ptr<Image> before(shoot());
+            ASSERT_NE(before, nullptr);
+            mRun.tapKeySym(XK_Escape);
+            sleepMs(1000);
+            std::unique_ptr<Image> paused(shoot());
+            ASSERT_NE(paused, nullptr);
+            EXPECT_GT(changedPixels(paused.get(), before.get(), 0, 0, 1279, 719), 1280 * 720 / 4);
+            mRun.tapKeySym(XK_Escape);
+            sleepMs(1000);
+        }
+
+        // "/DISCONNECT" drops the connection: the reconnect screen, and after its okay a new
+        // log-in on a new connection, answered with the world again.
+        void loseTheConnectionAndComeBack() {
+            say("/DISCONNECT");
+            sleepMs(1500);
+            std::unique_ptr<Image> lost(shoot());
+            ASSERT_NE(lost, nullptr);
+            // "Connection lost" at (0, 200), the reconnect note at (0, 50), okay at (0, -128).
+            EXPECT_GT(countPixels(lost.get(), 340, 140, 940, 180, isLit), 100);
+            EXPECT_GT(countPixels(lost.get(), 340, 290, 940, 330, isLit), 100);
+            EXPECT_GT(countPixels(lost.get(), 600, 475, 680, 500, isLit), 30);
+            EXPECT_EQ(mWorld.numConnections(), 1);
+            // The typed commands never reached the server.
+            EXPECT_EQ(sentMessage("SAY 0 0 /", 1), "");
+            mRun.setViewCenter(0, 0);
+            mRun.clickWorld(0, -128);
+            ASSERT_TRUE(mWorld.waitForMessages(1, 30000, 1)) << mRun.gameFile("stdout.txt");
+            mConnection = 1;
+            std::string login = mWorld.receivedMessages(1)[0];
+            std::string password = mRun.gameFile("settings/serverPassword.ini");
+            std::string why;
+            EXPECT_TRUE(checkLoginHashes(login, password.c_str(), kPureAccountKey,
+                                         kReconnectChallenge, &why))
+                << why;
+            ASSERT_TRUE(waitForStdoutTimes("First map load done", 2, 30))
+                << mRun.gameFile("stdout.txt");
+            // The new arrival centres the view on the player, by the bush.
+            mViewX = cellX(kBushX - 1);
+            mViewY = cellY(kBushY);
+            mRun.setViewCenter(mViewX, mViewY);
+            sleepMs(1500);
+            std::unique_ptr<Image> back(shoot());
+            ASSERT_NE(back, nullptr);
+            EXPECT_GT(notGroundAt(back.get(), kBushX - 1, kBushY, 40, 40), 400);
+            EXPECT_GT(notGroundAt(back.get(), kBushX, kBushY, 40, 40), 400);
+        }
+
         void dieAndComeToTheRebirthPage() {
             say("BYE");
             ASSERT_TRUE(mRun.waitForStdout(
@@ -507,7 +794,7 @@ class ClientLife : public ::testing::Test {
             mServices.stop();
             ASSERT_TRUE(mRun.preparePlayback("liveShots")) << mRun.error();
             ASSERT_TRUE(mRun.startClient());
-            EXPECT_EQ(mRun.waitForExit(90), 0) << mRun.gameFile("stdout.txt");
+            EXPECT_EQ(mRun.waitForExit(300), 0) << mRun.gameFile("stdout.txt");
             EXPECT_NE(mRun.gameFile("log.txt").find("Playing back game from file"),
                       std::string::npos);
             EXPECT_NE(mRun.gameFile("stdout.txt").find("First map load done"), std::string::npos)
@@ -533,7 +820,11 @@ class ClientLife : public ::testing::Test {
         double mViewY = 0;
         std::unique_ptr<Image> mFirstWorld;
         std::unique_ptr<Image> mAfterEating;
-        LoopbackWebServices mServices;
+        std::unique_ptr<Image> mSigned;
+        // The world server's connection the client speaks on now.
+        int mConnection = 0;
+        // Open for the whole life.
+        LoopbackWebServices mServices{64, 400000};
         ScriptedWorldServer mWorld;
         ClientRun mRun;
 };
@@ -551,6 +842,13 @@ TEST_F(ClientLife, LivesALifeAndPlaysItBack) {
     ASSERT_NO_FATAL_FAILURE(pickABerry());
     ASSERT_NO_FATAL_FAILURE(eatTheBerry());
     ASSERT_NO_FATAL_FAILURE(speakAndBeNamed());
+    ASSERT_NO_FATAL_FAILURE(seeASignAndTheValleyRows());
+    ASSERT_NO_FATAL_FAILURE(followTheChildsMarker());
+    ASSERT_NO_FATAL_FAILURE(holdAStick());
+    ASSERT_NO_FATAL_FAILURE(readTheNetwork());
+    ASSERT_NO_FATAL_FAILURE(takeAPhoto());
+    ASSERT_NO_FATAL_FAILURE(pauseAndGoOn());
+    ASSERT_NO_FATAL_FAILURE(loseTheConnectionAndComeBack());
     ASSERT_NO_FATAL_FAILURE(dieAndComeToTheRebirthPage());
     ASSERT_NO_FATAL_FAILURE(quitFromTheRebirthPage());
     ASSERT_NO_FATAL_FAILURE(expectNoKeyInTheFiles());

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -194,7 +195,9 @@ ClientRun::~ClientRun() {
     }
 }
 
-bool ClientRun::startDisplay() {
+bool ClientRun::startDisplay(int inWidth, int inHeight) {
+    mWidth = inWidth;
+    mHeight = inHeight;
     mXtst = dlopen("libXtst.so.6", RTLD_NOW);
     if (mXtst == nullptr) {
         mError = "the X test extension library is missing";
@@ -212,8 +215,9 @@ bool ClientRun::startDisplay() {
         mError = "no pipe";
         return false;
     }
+    std::string size = std::to_string(inWidth) + "x" + std::to_string(inHeight) + "x24";
     bool started = mXServer.start({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                                   "1280x720x24", "-nolisten", "tcp"},
+                                   size, "-nolisten", "tcp"},
                                   environmentWith({}), "", fds[0]);
     close(fds[1]);
     std::string number;
@@ -245,10 +249,11 @@ void ClientRun::makeGameFolder(const std::string &inProgramPath) {
     fs::copy_file(inProgramPath, mGame + "/Tandrel");
     fs::permissions(mGame + "/Tandrel", fs::perms::owner_all, fs::perm_options::add);
     fs::create_directories(mDir.file("config"));
+    setSetting("screenWidth", std::to_string(mWidth));
+    setSetting("screenHeight", std::to_string(mHeight));
     const char *settings[][2] = {
-        {"fullscreen", "0"}, {"useLargestWindow", "0"}, {"screenWidth", "1280"},
-        {"screenHeight", "720"}, {"recordGame", "1"}, {"targetFrameRate", "60"},
-        {"countingOnVsync", "0"}, {"hidePlaybackDisplay", "1"},
+        {"fullscreen", "0"}, {"useLargestWindow", "0"}, {"recordGame", "1"},
+        {"targetFrameRate", "60"}, {"countingOnVsync", "0"}, {"hidePlaybackDisplay", "1"},
         // A display under the sanitizers need not hold 60 frames a second.
         {"skipFPSMeasure", "1"}, {"tutorialDone", "1"}};
     for (const auto &s : settings) {
@@ -317,12 +322,19 @@ bool ClientRun::waitForWindow(int inSeconds) {
     return true;
 }
 
+double ClientRun::pictureScale() const {
+    // The picture fills the window's height when the window is wider than 16:9, else its
+    // width.
+    double pictureWidth = std::min((double)mWidth, mHeight * 16.0 / 9);
+    return pictureWidth / 1280;
+}
+
 int ClientRun::windowX(double inX) const {
-    return (int)(640 + (inX - mViewX));
+    return (int)(mWidth / 2 + (inX - mViewX) * pictureScale());
 }
 
 int ClientRun::windowY(double inY) const {
-    return (int)(360 - (inY - mViewY));
+    return (int)(mHeight / 2 - (inY - mViewY) * pictureScale());
 }
 
 void ClientRun::sync(int inSleepMs) {
@@ -378,6 +390,7 @@ void ClientRun::typeText(const std::string &inText) {
         bool upper = c >= 'A' && c <= 'Z';
         KeySym sym = c == '-' ? XK_minus
                      : c == ' ' ? XK_space
+                     : c == '/' ? XK_slash
                      : XStringToKeysym(std::string(1, upper ? (char)(c - 'A' + 'a') : c).c_str());
         tapKeySym(sym, upper);
     }

@@ -59,12 +59,12 @@ class ClientRun {
         ClientRun();
         ~ClientRun();
 
-        // Starts Xvfb at 1280 x 720 and the test extension; false (see error()) when either
-        // is missing.
-        bool startDisplay();
+        // Starts Xvfb at the size (the client's window fills it) and the test extension; false
+        // (see error()) when either is missing.
+        bool startDisplay(int inWidth = 1280, int inHeight = 720);
         const std::string &error() const { return mError; }
 
-        // The folder "game": data/ and the program, a 1280 x 720 window, recorded, the
+        // The folder "game": data/ and the program, a window the display's size, recorded, the
         // frame-rate check skipped, the tutorial done, the account key store in the temporary
         // folder (XDG_CONFIG_HOME).
         void makeGameFolder(const std::string &inProgramPath);
@@ -84,8 +84,9 @@ class ClientRun {
         // Waits until the client's window is up and focused.
         bool waitForWindow(int inSeconds);
 
-        // Window pixels of a world position: the view centre at the window's centre, one world
-        // unit a pixel at 1280 wide (y grows upwards in the world).
+        // Window pixels of a world position: the view centre at the window's centre, 1280 world
+        // units across the 16:9 picture the window shows between its bars (y grows upwards in
+        // the world).
         void setViewCenter(double inX, double inY) { mViewX = inX; mViewY = inY; }
         void clickWorld(double inX, double inY);
         void moveToWorld(double inX, double inY);
@@ -110,6 +111,8 @@ class ClientRun {
     private:
         int windowX(double inX) const;
         int windowY(double inY) const;
+        // Window pixels a world unit, and the 16:9 picture's width.
+        double pictureScale() const;
         void sync(int inSleepMs);
 
         TempDir mDir;
@@ -124,6 +127,8 @@ class ClientRun {
         double mViewX = 0;
         double mViewY = 0;
         int mShotsTaken = 0;
+        int mWidth = 1280;
+        int mHeight = 720;
 };
 
 // The pixel of a screenshot at window pixel (x, y) from the top left, each channel 0..1;

@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -159,12 +160,29 @@ LoopbackScript &LoopbackScript::respond(Responder inResponder) {
 
 LoopbackTcpServer::LoopbackTcpServer(const LoopbackScript &inScript, int inMaxConnections,
                                      int inReceiveBufferBytes, int inLifetimeMs)
-    : mScript(inScript),
+    : mScripts({inScript}),
       mReceiveBufferBytes(inReceiveBufferBytes),
       mListenSocket(-1),
       mPort(0),
       mStopping(false) {
-    mListenSocket = loopbackListener(16, inReceiveBufferBytes, &mPort);
+    startListening(inMaxConnections, inLifetimeMs);
+}
+
+LoopbackTcpServer::LoopbackTcpServer(const std::vector<LoopbackScript> &inScripts,
+                                     int inMaxConnections, int inLifetimeMs)
+    : mScripts(inScripts),
+      mReceiveBufferBytes(0),
+      mListenSocket(-1),
+      mPort(0),
+      mStopping(false) {
+    if (mScripts.empty()) {
+        mScripts.push_back(LoopbackScript());
+    }
+    startListening(inMaxConnections, inLifetimeMs);
+}
+
+void LoopbackTcpServer::startListening(int inMaxConnections, int inLifetimeMs) {
+    mListenSocket = loopbackListener(16, mReceiveBufferBytes, &mPort);
     if (mListenSocket >= 0) {
         mAcceptThread = std::thread(&LoopbackTcpServer::acceptLoop, this, inMaxConnections,
                                     inLifetimeMs);
@@ -346,7 +364,8 @@ bool LoopbackTcpServer::playSteps(int inIndex,
 }
 
 void LoopbackTcpServer::play(int inIndex) {
-    if (playSteps(inIndex, mScript.mSteps)) {
+    const LoopbackScript &script = mScripts[std::min((size_t)inIndex, mScripts.size() - 1)];
+    if (playSteps(inIndex, script.mSteps)) {
         closeConnection(inIndex, false);
     }
     {

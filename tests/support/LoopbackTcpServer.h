@@ -93,6 +93,9 @@ class LoopbackTcpServer {
         explicit LoopbackTcpServer(const LoopbackScript &inScript, int inMaxConnections = 1,
                                    int inReceiveBufferBytes = 0,
                                    int inLifetimeMs = 30000);
+        // Connection i plays script i; the last one plays on every later connection.
+        LoopbackTcpServer(const std::vector<LoopbackScript> &inScripts, int inMaxConnections,
+                          int inLifetimeMs);
         ~LoopbackTcpServer();
         LoopbackTcpServer(const LoopbackTcpServer &) = delete;
         LoopbackTcpServer &operator=(const LoopbackTcpServer &) = delete;
@@ -123,6 +126,7 @@ class LoopbackTcpServer {
             bool finished;
         };
 
+        void startListening(int inMaxConnections, int inLifetimeMs);
         void acceptLoop(int inMaxConnections, int inLifetimeMs);
         void play(int inIndex);
         // Plays the steps; false once the connection was closed or reset.
@@ -133,7 +137,7 @@ class LoopbackTcpServer {
         bool sleepUnlessStopped(int inMs);
         void closeConnection(int inIndex, bool inReset);
 
-        LoopbackScript mScript;
+        std::vector<LoopbackScript> mScripts;
         int mReceiveBufferBytes;
         int mListenSocket;
         int mPort;

@@ -64,12 +64,28 @@ WorldServerScript &WorldServerScript::reset() {
     return *this;
 }
 
+namespace {
+
+std::vector<LoopbackScript> loopbackScripts(const std::vector<WorldServerScript> &inScripts) {
+    std::vector<LoopbackScript> scripts;
+    for (const WorldServerScript &s : inScripts) {
+        scripts.push_back(s.mScript);
+    }
+    return scripts;
+}
+
+}  // namespace
+
 ScriptedWorldServer::ScriptedWorldServer(const WorldServerScript &inScript)
     : mServer(inScript.mScript, 1) {}
 
-std::vector<std::string> ScriptedWorldServer::receivedMessages() {
+ScriptedWorldServer::ScriptedWorldServer(const std::vector<WorldServerScript> &inScripts,
+                                         int inLifetimeMs)
+    : mServer(loopbackScripts(inScripts), (int)inScripts.size(), inLifetimeMs) {}
+
+std::vector<std::string> ScriptedWorldServer::receivedMessages(int inConnection) {
     std::vector<std::string> messages;
-    std::string bytes = mServer.received(0);
+    std::string bytes = mServer.received(inConnection);
     size_t start = 0;
     for (size_t at = bytes.find('#'); at != std::string::npos; at = bytes.find('#', start)) {
         messages.push_back(bytes.substr(start, at - start));
@@ -78,9 +94,9 @@ std::vector<std::string> ScriptedWorldServer::receivedMessages() {
     return messages;
 }
 
-bool ScriptedWorldServer::waitForMessages(size_t inCount, int inTimeoutMs) {
+bool ScriptedWorldServer::waitForMessages(size_t inCount, int inTimeoutMs, int inConnection) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(inTimeoutMs);
-    while (receivedMessages().size() < inCount) {
+    while (receivedMessages(inConnection).size() < inCount) {
         if (std::chrono::steady_clock::now() >= deadline) {
             return false;
         }

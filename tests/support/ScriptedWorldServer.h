@@ -46,14 +46,19 @@ class WorldServerScript {
 class ScriptedWorldServer {
     public:
         explicit ScriptedWorldServer(const WorldServerScript &inScript);
+        // Connection i plays script i (a client that logs in again after a lost connection),
+        // each accepted within inLifetimeMs of the start.
+        ScriptedWorldServer(const std::vector<WorldServerScript> &inScripts, int inLifetimeMs);
 
         bool isListening() const { return mServer.isListening(); }
         int port() const { return mServer.port(); }
 
-        // What the client sent, cut into messages without their "#".
-        std::vector<std::string> receivedMessages();
-        // Waits up to inTimeoutMs until the client sent at least inCount messages.
-        bool waitForMessages(size_t inCount, int inTimeoutMs = 5000);
+        // What the client sent on connection inConnection, cut into messages without their
+        // "#".
+        std::vector<std::string> receivedMessages(int inConnection = 0);
+        // Waits up to inTimeoutMs until the client sent at least inCount messages there.
+        bool waitForMessages(size_t inCount, int inTimeoutMs = 5000, int inConnection = 0);
+        int numConnections() { return mServer.numConnections(); }
         void stop() { mServer.stop(); }
 
     private:

@@ -658,7 +658,7 @@ TEST_F(TransitionBank, LoadsTheProjectsOwnContent) {
     TransRecord *rot = getTrans(-1, 4);
     ASSERT_NE(rot, nullptr);
     EXPECT_EQ(rot->epochAutoDecay, 2);
-    TransRecord *regrow = getTrans(-1, 20);
+    TransRecord *regrow = getTrans(-1, 21);
     ASSERT_NE(regrow, nullptr);
     EXPECT_EQ(regrow->newTarget, 3);
     EXPECT_EQ(regrow->epochAutoDecay, 3);
@@ -671,31 +671,31 @@ TEST_F(TransitionBank, LoadsTheProjectsOwnContent) {
         int target, newTarget, seconds;
     };
     for (Decay d : {Decay{11, 10, 60}, Decay{14, 1, 600}, Decay{5, 5, 45}, Decay{8, 8, 30},
-                    Decay{23, 24, 300}, Decay{24, 25, 300}}) {
+                    Decay{24, 25, 300}, Decay{25, 26, 300}}) {
         TransRecord *t = getTrans(-1, d.target);
         ASSERT_NE(t, nullptr) << d.target;
         EXPECT_EQ(t->newTarget, d.newTarget) << d.target;
         EXPECT_EQ(t->autoDecaySeconds, d.seconds) << d.target;
     }
-    EXPECT_EQ(getTrans(-1, 25), nullptr);
+    EXPECT_EQ(getTrans(-1, 26), nullptr);
 
     // The last berry and the ordinary pick are two rules of one pair; the pick is spread over
-    // the bush's use objects (20 to 22, one use each), down to the bare bush.
+    // the bush's use objects (21 to 23, one use each), down to the bare bush.
     ASSERT_NE(getTrans(0, 3, false, true), nullptr);
     EXPECT_EQ(getTrans(0, 3, false, true)->newTarget, 0);
-    expectRules({{0, 3, 4, 22}, {0, 22, 4, 21}, {0, 20, 4, 0}});
+    expectRules({{0, 3, 4, 23}, {0, 23, 4, 22}, {0, 21, 4, 0}});
     // The stick's reverse use, which gives a use back, became one rule per use object, the
     // last of them refilling the bush; the full bush takes no more. The stick stays in the bush.
     EXPECT_EQ(getTrans(2, 3), nullptr);
-    expectRules({{2, 20, 0, 21}, {2, 21, 0, 22}, {2, 22, 0, 3}});
+    expectRules({{2, 21, 0, 22}, {2, 22, 0, 23}, {2, 23, 0, 3}});
     // Only a bush with three or four berries left is torn out by the basket.
-    expectRules({{5, 3, 5, 0}, {5, 22, 5, 0}});
+    expectRules({{5, 3, 5, 0}, {5, 23, 5, 0}});
+    EXPECT_EQ(getTrans(5, 22), nullptr);
     EXPECT_EQ(getTrans(5, 21), nullptr);
-    EXPECT_EQ(getTrans(5, 20), nullptr);
     // The numbered stone, and each of its variable objects, marks the bush at any fill without
     // costing a berry.
-    for (int stone : {9, 23, 25}) {
-        for (int bush : {3, 22, 21, 20}) {
+    for (int stone : {9, 24, 26}) {
+        for (int bush : {3, 23, 22, 21}) {
             TransRecord *t = getTrans(stone, bush);
             ASSERT_NE(t, nullptr) << stone << " on " << bush;
             EXPECT_EQ(t->newTarget, bush) << stone << " on " << bush;
@@ -706,7 +706,7 @@ TEST_F(TransitionBank, LoadsTheProjectsOwnContent) {
     // the berry only splatters on the bell tower, and the rock knapped on a rock is not
     // knocked away.
     expectRules({{1, 10, 1, 11}, {4, 10, 0, 10}, {0, 1, 1, 0}, {0, 2, 2, 0}, {0, 4, 4, 0},
-                 {1, 2, 1, 0}, {1, 4, 1, 0}, {4, 4, 4, 0}, {1, 1, 1, 23}});
+                 {1, 2, 1, 0}, {1, 4, 1, 0}, {4, 4, 4, 0}, {1, 1, 1, 24}});
 
     // The stick's generic use (it snaps) takes the place of the stick wherever a rule would
     // leave it whole; rules that pick it up or knock it away are left alone.
@@ -740,15 +740,15 @@ TEST_F(TransitionBank, LoadsTheProjectsOwnContent) {
     EXPECT_EQ(getObjectDepth(1), 0);
     EXPECT_EQ(getObjectDepth(3), 0);
     EXPECT_EQ(getObjectDepth(4), 1);
-    // Rock on rock makes the numbered stone's first variable object (23) in place of the
+    // Rock on rock makes the numbered stone's first variable object (24) in place of the
     // variable parent; the wear of its mark leads on to the next.
-    EXPECT_EQ(getObjectDepth(23), 1);
-    EXPECT_EQ(getObjectDepth(24), 2);
-    EXPECT_TRUE(isHumanMade(23));
+    EXPECT_EQ(getObjectDepth(24), 1);
+    EXPECT_EQ(getObjectDepth(25), 2);
+    EXPECT_TRUE(isHumanMade(24));
     EXPECT_FALSE(isHumanMade(3));
     EXPECT_TRUE(isGrave(14));
     EXPECT_FALSE(isGrave(1));
-    EXPECT_TRUE(isAncestor(23, 1, 1));
-    EXPECT_EQ(getTransProducing(1, 23), getTrans(1, 1));
+    EXPECT_TRUE(isAncestor(24, 1, 1));
+    EXPECT_EQ(getTransProducing(1, 24), getTrans(1, 1));
     EXPECT_EQ(getTransProducing(1, 9), nullptr);
 }

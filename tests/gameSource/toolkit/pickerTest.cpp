@@ -168,18 +168,18 @@ TEST_F(PickerTest, SeveralWordsIncludeAndExcludeByName) {
 
 TEST_F(PickerTest, PagingStepsFiveTwentyFiveAndOneTwentyFiveAndFallsBack) {
     search("");
-    EXPECT_EQ(picker().pageIDs(), ids({19, 18, 17, 16, 15}));
+    EXPECT_EQ(picker().pageIDs(), ids({20, 19, 18, 17, 16}));
     EXPECT_TRUE(picker().nextShown());
     EXPECT_FALSE(picker().prevShown());
     pressButton(60);
     EXPECT_EQ(picker().skip(), 5);
-    EXPECT_EQ(picker().pageIDs(), ids({14, 13, 12, 11, 10}));
+    EXPECT_EQ(picker().pageIDs(), ids({15, 14, 13, 12, 11}));
     EXPECT_TRUE(picker().prevShown());
     // With the command key: 25 on, past the end, back to the last page that has results.
     SDL_SetModState(KMOD_LCTRL);
     pressButton(60);
     EXPECT_EQ(picker().skip(), 15);
-    EXPECT_EQ(picker().pageIDs(), ids({4, 3, 2, 1}));
+    EXPECT_EQ(picker().pageIDs(), ids({5, 4, 3, 2, 1}));
     EXPECT_FALSE(picker().nextShown());
     pressButton(-60);
     EXPECT_EQ(picker().skip(), 0);
@@ -190,7 +190,7 @@ TEST_F(PickerTest, PagingStepsFiveTwentyFiveAndOneTwentyFiveAndFallsBack) {
     SDL_SetModState(KMOD_NONE);
     pressButton(-60);
     EXPECT_EQ(picker().skip(), 10);
-    EXPECT_EQ(picker().pageIDs(), ids({9, 8, 7, 6, 5}));
+    EXPECT_EQ(picker().pageIDs(), ids({10, 9, 8, 7, 6}));
 }
 
 TEST_F(PickerTest, ClicksSelectAndFireAndTheRecentListKeepsThePickOnTop) {
@@ -224,24 +224,24 @@ TEST_F(PickerTest, BracketsMoveTheSelectionAcrossPages) {
     search("");
     pressButton(60);
     click(0);
-    EXPECT_EQ(picker().getSelectedObject(), 14);
+    EXPECT_EQ(picker().getSelectedObject(), 15);
     picker().keyDown('[');
     EXPECT_EQ(picker().skip(), 0);
-    EXPECT_EQ(picker().getSelectedObject(), 15);
+    EXPECT_EQ(picker().getSelectedObject(), 16);
     picker().keyDown(']');
     EXPECT_EQ(picker().skip(), 5);
-    EXPECT_EQ(picker().getSelectedObject(), 14);
+    EXPECT_EQ(picker().getSelectedObject(), 15);
     picker().keyDown(']');
-    EXPECT_EQ(picker().getSelectedObject(), 13);
+    EXPECT_EQ(picker().getSelectedObject(), 14);
     // On the first page's first thing "[" stays; on the last page's last thing "]" stays.
     search("");
     click(0);
     picker().keyDown('[');
-    EXPECT_EQ(picker().getSelectedObject(), 19);
+    EXPECT_EQ(picker().getSelectedObject(), 20);
     // Not while the search field has the focus.
     picker().field()->focus();
     picker().keyDown(']');
-    EXPECT_EQ(picker().getSelectedObject(), 19);
+    EXPECT_EQ(picker().getSelectedObject(), 20);
 }
 
 TEST_F(PickerTest, RecentIdsWithoutAnObjectAreSkippedAndShortPagesSelectTheirLast) {
@@ -293,7 +293,7 @@ TEST_F(PickerTest, UpAndDownInTheFieldWalkThroughPastSearches) {
     mPage->base_specialKeyDown(103);
     EXPECT_EQ(fieldText(), "");
     EXPECT_EQ(picker().skip(), 5);
-    EXPECT_EQ(picker().pageIDs(), ids({14, 13, 12, 11, 10}));
+    EXPECT_EQ(picker().pageIDs(), ids({15, 14, 13, 12, 11}));
     mPage->base_specialKeyDown(103);
     EXPECT_EQ(fieldText(), "");
     // Not while the field is unfocused.
