@@ -10,6 +10,7 @@
 #include "brassLoom/game/gameHooks.h"
 #include "brassLoom/game/platforms/SDL/GameSceneHandler.h"
 #include "brassLoom/game/platforms/SDL/audioDevice.h"
+#include "brassLoom/game/platforms/SDL/cappedOutput.h"
 #include "brassLoom/game/platforms/SDL/displayLoss.h"
 #include "brassLoom/game/platforms/SDL/gameViewState.h"
 #include "brassLoom/game/platforms/SDL/shellRules.h"
@@ -309,6 +310,17 @@ void redirectStandardStreams() {
     delete [] folder;
     if (freopen(outPath, "w", stdout) != NULL) {
         setvbuf(stdout, NULL, _IOLBF, BUFSIZ);
+        // What the program prints goes through a size cap; the descriptor itself stays the
+        // file, for what writes to it directly.
+        FILE *file = fdopen(dup(fileno(stdout)), "w");
+        FILE *capped = file != NULL ? openCappedOutput(file, maxStandardOutputBytes) : NULL;
+        if (capped != NULL) {
+            setvbuf(capped, NULL, _IOLBF, BUFSIZ);
+            stdout = capped;
+        }
+        else if (file != NULL) {
+            fclose(file);
+        }
     }
     if (freopen(errPath, "w", stderr) != NULL) {
         setvbuf(stderr, NULL, _IOLBF, BUFSIZ);

@@ -1,0 +1,53 @@
+#include "brassLoom/game/platforms/SDL/cappedOutput.h"
+
+#include <sys/types.h>
+
+namespace {
+
+struct CappedOutput {
+    FILE *file;
+    long long maxBytes;
+    long long written;
+    bool full;
+};
+
+const char fullNote[] = "\n(The output reached its size limit; what follows is not written.)\n";
+
+ssize_t writeCapped(void *inCookie, const char *inBytes, size_t inSize) {
+    CappedOutput *c = (CappedOutput *)inCookie;
+    if (!c->full && c->written + (long long)inSize > c->maxBytes) {
+        // The bytes up to the limit, then the note once.
+        size_t room = (size_t)(c->maxBytes - c->written);
+        fwrite(inBytes, 1, room, c->file);
+        fwrite(fullNote, 1, sizeof(fullNote) - 1, c->file);
+        fflush(c->file);
+        c->written = c->maxBytes;
+        c->full = true;
+    }
+    if (c->full) {
+        return (ssize_t)inSize;
+    }
+    size_t n = fwrite(inBytes, 1, inSize, c->file);
+    fflush(c->file);
+    c->written += (long long)n;
+    return n > 0 || inSize == 0 ? (ssize_t)n : -1;
+}
+
+int closeCapped(void *inCookie) {
+    CappedOutput *c = (CappedOutput *)inCookie;
+    int result = fclose(c->file);
+    delete c;
+    return result;
+}
+
+}  // namespace
+
+FILE *openCappedOutput(FILE *inFile, long long inMaxBytes) {
+    CappedOutput *c = new CappedOutput{inFile, inMaxBytes < 0 ? 0 : inMaxBytes, 0, false};
+    cookie_io_functions_t functions = {NULL, writeCapped, NULL, closeCapped};
+    FILE *stream = fopencookie(c, "w", functions);
+    if (stream == NULL) {
+        delete c;
+    }
+    return stream;
+}
