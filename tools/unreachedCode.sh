@@ -85,6 +85,9 @@ join "$work/symbols" "$work/lines" \
     {
         file = normalized($2)
         if (index(file, root) == 1) file = substr(file, length(root) + 1)
+        # An object the compiler cache made in another checkout names that checkout: what
+        # counts is the path inside the tree.
+        else if (match(file, /\/(gameSource|commonSource)\/.*/)) file = substr(file, RSTART + 1)
         if (file ~ /^(gameSource|commonSource)\//) print $1, file
     }' >"$work/dropped.raw"
 cut -d' ' -f1 "$work/dropped.raw" | c++filt >"$work/names"

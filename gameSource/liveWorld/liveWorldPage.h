@@ -20,10 +20,7 @@ class LiveWorldPage : public GamePage {
         virtual char *getDeathReason() = 0;
 };
 
-// Makes the live-world page (the frame driver owns it): the game's LivingLifePage, unless a
-// test put its own maker in.
-typedef LiveWorldPage *(*LiveWorldPageMaker)();
-void setLiveWorldPageMaker(LiveWorldPageMaker inMaker);
+// Makes the live-world page, the game's LivingLifePage (the frame driver owns it).
 LiveWorldPage *makeLiveWorldPage();
 
 #endif

@@ -9,6 +9,16 @@
 #include "gameSource/liveWorld/interface/statusResources.h"
 #include "gameSource/sound/musicPlayer.h"
 
+namespace {
+
+// Where a sound at a cell lies from the camera, in cells: the cell taken whole, as the world
+// server names cells.
+doublePair vectorFromCamera(doublePair inCell) {
+    return getVectorFromCamera((int)inCell.x, (int)inCell.y, getGameState()->lastViewCenter);
+}
+
+}  // namespace
+
 void ShellLiveWorldSound::restartMusic(double inAge, double inAgeRate, bool inForceNow) {
     ::restartMusic(inAge, inAgeRate, inForceNow);
 }
@@ -37,10 +47,7 @@ void ShellLiveWorldSound::playSoundAtCell(SoundUsage inUsage, doublePair inCell)
     if (inUsage.numSubSounds <= 0) {
         return;
     }
-    // Until the camera's own vector is built: from the view centre, in cells.
-    doublePair center = getGameState()->lastViewCenter;
-    doublePair vector = {inCell.x - center.x / 128, inCell.y - center.y / 128};
-    playSound(inUsage, vector);
+    playSound(inUsage, vectorFromCamera(inCell));
 }
 
 void ShellLiveWorldSound::playSoundTowardCell(SoundUsage inUsage, doublePair inCell,
@@ -48,8 +55,7 @@ void ShellLiveWorldSound::playSoundTowardCell(SoundUsage inUsage, doublePair inC
     if (inUsage.numSubSounds <= 0) {
         return;
     }
-    doublePair center = getGameState()->lastViewCenter;
-    doublePair vector = {inCell.x - center.x / 128, inCell.y - center.y / 128};
+    doublePair vector = vectorFromCamera(inCell);
     double length = sqrt(vector.x * vector.x + vector.y * vector.y);
     if (length > 0) {
         vector.x *= inDistance / length;
@@ -68,9 +74,7 @@ void ShellLiveWorldSound::playCurseChime(doublePair inCell, double inVolume) {
     if (mResources == NULL || mResources->mCurseSound == NULL) {
         return;
     }
-    doublePair center = getGameState()->lastViewCenter;
-    doublePair vector = {inCell.x - center.x / 128, inCell.y - center.y / 128};
-    playSound(mResources->mCurseSound, inVolume, vector);
+    playSound(mResources->mCurseSound, inVolume, vectorFromCamera(inCell));
 }
 
 void ShellLiveWorldSound::playHungerSound() {

@@ -128,7 +128,6 @@ CheckboxButton *SettingsPage::getFullscreenBox() { return &mFullscreenBox; }
 CheckboxButton *SettingsPage::getCustomServerBox() { return &mUseCustomServerBox; }
 ValueSlider *SettingsPage::getMusicSlider() { return &mMusicLoudnessSlider; }
 ValueSlider *SettingsPage::getCursorScaleSlider() { return &mCursorScaleSlider; }
-RadioButtonSet *SettingsPage::getCursorModeSet() { return mCursorModeSet; }
 
 void SettingsPage::findTestSound() {
     for (int i = 0; i < 10 && mTestSound.numSubSounds == 0; i++) {

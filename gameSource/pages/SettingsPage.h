@@ -34,7 +34,6 @@ class SettingsPage : public GamePage, public ActionListener {
         CheckboxButton *getCustomServerBox();
         ValueSlider *getMusicSlider();
         ValueSlider *getCursorScaleSlider();
-        RadioButtonSet *getCursorModeSet();
 
         // The paste button's work on a clipboard text.
         void pasteServer(const char *inClipboardText);

@@ -128,10 +128,6 @@ Button *TwinPage::getLoginButton() {
     return &mLoginButton;
 }
 
-Button *TwinPage::getPasteButton() {
-    return &mPasteButton;
-}
-
 Button *TwinPage::getCancelButton() {
     return &mCancelButton;
 }

@@ -25,7 +25,6 @@ class TwinPage : public GamePage, public ActionListener {
         TextField *getCodeField();
         Button *getGenerateButton();
         Button *getLoginButton();
-        Button *getPasteButton();
         Button *getCancelButton();
         RadioButtonSet *getPlayerCountSet();
         int getNumWords();

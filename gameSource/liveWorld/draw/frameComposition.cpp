@@ -10,6 +10,7 @@
 #include "gameSource/content/objectBank.h"
 #include "gameSource/drawing/objectDrawing.h"
 #include "gameSource/drawing/watchedObjectDraw.h"
+#include "gameSource/liveWorld/draw/statusDrawing.h"
 
 namespace {
 
@@ -307,7 +308,7 @@ void drawRow(RowContext *inC, int inY, MinPriorityQueue<DrawOrderRecord> *ioQueu
 
 void drawHighlightAt(RowContext *inC, GridPos inSpot) {
     MapWindow *map = inC->map;
-    if (!isInMapBounds(inSpot, map->mMapD)) {
+    if (!isInBounds(inSpot.x, inSpot.y, map->mMapD)) {
         return;
     }
     inC->calls->drawMapCell(inSpot.y * map->mMapD + inSpot.x,
@@ -331,10 +332,6 @@ int gridCenterOf(double inViewCoord, int inMapOffset, int inMapD) {
 }
 
 }  // namespace
-
-bool isInMapBounds(GridPos inCell, int inMapD) {
-    return inCell.x >= 0 && inCell.x < inMapD && inCell.y >= 0 && inCell.y < inMapD;
-}
 
 FrameWindows computeFrameWindows(doublePair inViewCenter, const MapWindow &inMap) {
     FrameWindows w;

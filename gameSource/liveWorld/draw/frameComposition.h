@@ -56,8 +56,6 @@ struct FrameWindows {
     int xStartFloor, xEndFloor, yStartFloor, yEndFloor;
 };
 
-// True when both coordinates lie in 0 .. inMapD - 1.
-bool isInMapBounds(GridPos inCell, int inMapD);
 
 // The windows around the view centre (drawing units, 128 per cell).
 FrameWindows computeFrameWindows(doublePair inViewCenter, const MapWindow &inMap);

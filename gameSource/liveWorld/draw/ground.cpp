@@ -12,6 +12,7 @@
 #include "gameSource/content/objectQueries.h"
 #include "gameSource/drawing/animationEntryPoints.h"
 #include "gameSource/drawing/drawStateSeam.h"
+#include "gameSource/liveWorld/draw/statusDrawing.h"
 
 namespace {
 
@@ -29,14 +30,14 @@ struct GroundPass {
 };
 
 int biomeAt(const MapWindow &inMap, int inX, int inY) {
-    if (!isInMapBounds({inX, inY}, inMap.mMapD)) {
+    if (!isInBounds(inX, inY, inMap.mMapD)) {
         return -1;
     }
     return inMap.mMapBiomes[inY * inMap.mMapD + inX];
 }
 
 bool coveredAt(const MapWindow &inMap, int inX, int inY) {
-    if (!isInMapBounds({inX, inY}, inMap.mMapD)) {
+    if (!isInBounds(inX, inY, inMap.mMapD)) {
         return false;
     }
     return isCoveredByFloor(inMap, inY * inMap.mMapD + inX);
@@ -48,7 +49,7 @@ bool sheetAreaIsOneBiome(const MapWindow &inMap, int inX, int inY, int inB,
                          const GroundSpriteSet *inSet) {
     for (int y = inY + 1; y >= inY - inSet->numTilesHigh; y--) {
         for (int x = inX - 1; x <= inX + inSet->numTilesWide; x++) {
-            if (isInMapBounds({x, y}, inMap.mMapD) && biomeAt(inMap, x, y) != inB) {
+            if (isInBounds(x, y, inMap.mMapD) && biomeAt(inMap, x, y) != inB) {
                 return false;
             }
         }
@@ -59,7 +60,7 @@ bool sheetAreaIsOneBiome(const MapWindow &inMap, int inX, int inY, int inB,
 void markSheetArea(MapWindow *ioMap, int inX, int inY, const GroundSpriteSet *inSet) {
     for (int y = inY; y > inY - inSet->numTilesHigh; y--) {
         for (int x = inX; x < inX + inSet->numTilesWide; x++) {
-            if (isInMapBounds({x, y}, ioMap->mMapD)) {
+            if (isInBounds(x, y, ioMap->mMapD)) {
                 ioMap->mMapCellDrawnFlags[y * ioMap->mMapD + x] = true;
             }
         }
@@ -82,7 +83,7 @@ void drawTileCell(MapWindow *ioMap, int inX, int inY) {
     int worldX = inX + ioMap->mMapOffsetX - mapD / 2;
     int worldY = inY + ioMap->mMapOffsetY - mapD / 2;
     doublePair pos = {128.0 * worldX + 32, 128.0 * worldY - 32};
-    bool inBounds = isInMapBounds({inX, inY}, mapD);
+    bool inBounds = isInBounds(inX, inY, mapD);
     int mapI = inY * mapD + inX;
     if (inBounds && ioMap->mMapCellDrawnFlags[mapI]) {
         return;

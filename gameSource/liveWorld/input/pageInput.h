@@ -72,8 +72,6 @@ class PageInput : private PointerHooks, private ActionListener {
 
         LiveKeyboard &keyboard() { return *mKeyboard; }
         PointerInput &pointer() { return *mPointer; }
-        // NULL without a font.
-        TextField *getSayField() { return mSayField.get(); }
         Picker *getObjectPicker() { return mObjectPicker.get(); }
 
         // The view the picker belongs to moved: so does the picker, shown or not.

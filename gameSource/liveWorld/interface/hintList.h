@@ -56,7 +56,6 @@ class HintList {
 
         // Hint inIndex of the list last built, or NULL outside it.
         TransRecord *getHint(int inIndex);
-        int getListObjectID() const { return mLastHintSortedSourceID; }
 
         // The object ids the arrows point at (0 = none): the actor side, the target side.
         int mCurrentHintTargetObject[2] = {0, 0};

@@ -64,7 +64,6 @@ class PageInterface : private InterfaceStateHooks {
         // The interface over the world.
         void draw(const InterfaceFrame &inFrame);
 
-        const MouseOverTips &getTips() const { return mTips; }
         // The note paper the keyboard writes on.
         NotePaper *getNotePaper() { return &mNote; }
         // The read-outs the page's step and draw add their measures to.

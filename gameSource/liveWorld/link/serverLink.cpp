@@ -496,14 +496,11 @@ char *ServerLink::nextServerMessage(int *outLength) {
         printf("Playing a held pending message\n");
         return handOut({ -1, (int)strlen(text), text }, outLength);
     }
+    if (!mWaitForFrameMessages) {
+        return getNextServerMessageRaw(outLength);
+    }
     MessageRef ref;
     int kind;
-    if (!mWaitForFrameMessages) {
-        if (!cutNextMessage(&ref, &kind)) {
-            return NULL;
-        }
-        return handOut(ref, outLength);
-    }
     while (!mServerFrameReady) {
         gatherOrdinaryMessages();
         if (mServerFrameReady) {

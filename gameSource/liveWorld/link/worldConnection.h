@@ -109,10 +109,8 @@ class WorldConnection {
                            LinkPageEffects *ioEffects);
 
         int getRequiredVersion() const { return mRequiredVersion; }
-        double getPageStartTime() const { return mPageStartTime; }
         bool getServerSocketHardFail() const { return mServerSocketHardFail; }
         float getConnectionMessageFade() const { return mConnectionMessageFade; }
-        void setConnectionMessageFade(float inFade) { mConnectionMessageFade = inFade; }
         PingState *getPingState() { return &mPing; }
 
     private:
@@ -159,7 +157,6 @@ class SpriteRemap {
 
         double getCurrentRemapFraction() const { return mCurrentRemapFraction; }
         double getRemapPeak() const { return mRemapPeak; }
-        double getRemapDelay() const { return mRemapDelay; }
 
     private:
         double mRemapDelay;
