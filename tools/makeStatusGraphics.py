@@ -96,8 +96,9 @@ def strip_part(name, index, count, size, colour, background):
     elif name == "hungerBoxFills":
         d.rectangle([4, 4, w - 5, h - 5], fill=colour)
     elif name == "homeArrows":
-        # Eight directions around the circle, east first, counter-clockwise.
-        dx, dy = [(1, 0), (1, -1), (0, -1), (-1, -1), (-1, 0), (-1, 1), (0, 1), (1, 1)][index]
+        # Eight directions around the circle as the home direction counts them: north (up)
+        # first, then counter-clockwise, so 2 is west and 6 east.
+        dx, dy = [(0, -1), (-1, -1), (-1, 0), (-1, 1), (0, 1), (1, 1), (1, 0), (1, -1)][index]
         cx, cy = w // 2, h // 2
         d.line([cx - dx * 10, cy - dy * 10, cx + dx * 12, cy + dy * 12], fill=colour, width=3)
         d.ellipse([cx + dx * 12 - 3, cy + dy * 12 - 3, cx + dx * 12 + 3, cy + dy * 12 + 3],

@@ -208,3 +208,32 @@ TEST(ShippedStatusGraphics, WritingLandsOnThePaper) {
         }
     }
 }
+
+// The home slip draws arrow i for the home direction i: 0 north (up on the screen), then
+// counter-clockwise, so 2 points west and 6 east. The arrow's head is its heavier end.
+TEST(ShippedStatusGraphics, HomeArrowsPointTheWayTheirIndexCounts) {
+    const int expected[8][2] = {{0, -1}, {-1, -1}, {-1, 0}, {-1, 1},
+                                {0, 1},  {1, 1},   {1, 0},  {1, -1}};
+    std::unique_ptr<RawRGBAImage> image(shippedGraphic("homeArrows.tga"));
+    ASSERT_NE(image, nullptr);
+    ASSERT_EQ(image->mNumChannels, 4u);
+    ASSERT_EQ(image->mWidth, 8 * image->mHeight);
+    int size = (int)image->mHeight;
+    for (int i = 0; i < 8; i++) {
+        SCOPED_TRACE(i);
+        double sumX = 0, sumY = 0, weight = 0;
+        for (int y = 0; y < size; y++) {
+            for (int x = 0; x < size; x++) {
+                const unsigned char *p = image->mRGBABytes + 4 * (y * image->mWidth + i * size + x);
+                sumX += p[3] * (x - (size - 1) / 2.0);
+                sumY += p[3] * (y - (size - 1) / 2.0);
+                weight += p[3];
+            }
+        }
+        ASSERT_GT(weight, 0);
+        double cx = sumX / weight, cy = sumY / weight;
+        const double off = 0.5;
+        EXPECT_EQ(cx > off ? 1 : (cx < -off ? -1 : 0), expected[i][0]) << cx;
+        EXPECT_EQ(cy > off ? 1 : (cy < -off ? -1 : 0), expected[i][1]) << cy;
+    }
+}
