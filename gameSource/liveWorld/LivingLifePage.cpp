@@ -171,6 +171,7 @@ LivingLifePage::LivingLifePage(WorldSocket *inSocket, LiveWorldSound *inSound, i
       mRowCalls(NULL),
       mSpeechCalls(NULL),
       mPhotoServices(getRealPhotoServices()),
+      mWaiting(mConnection.getConnectionMessageFade()),
       mFrameHooks(new FrameHooks(this)),
       mHintList(getMaxObjectID()),
       mHintSheets(&mSheets, &mHintList, getGameState()->handwritingFont),

@@ -44,16 +44,20 @@ bool isAnyBankLoadFailure() {
     return getSpriteBankLoadFailure() != NULL || getSoundBankLoadFailure() != NULL;
 }
 
+WaitingScreens::WaitingScreens(float *ioConnectionMessageFade)
+    : mConnectionMessageFade(ioConnectionMessageFade) {}
+
 std::vector<WaitingLine> WaitingScreens::planFrame(const WaitingInputs &inInputs) {
     std::vector<WaitingLine> lines;
-    if (mConnectionMessageFade > 0) {
+    float &fade = *mConnectionMessageFade;
+    if (fade > 0) {
         if (inInputs.serverSocketConnected) {
-            mConnectionMessageFade -= (float)(0.05 * inInputs.frameRateFactor);
-            if (mConnectionMessageFade < 0) {
-                mConnectionMessageFade = 0;
+            fade -= (float)(0.05 * inInputs.frameRateFactor);
+            if (fade < 0) {
+                fade = 0;
             }
         }
-        lines.push_back({"connecting", {0, 128}, mConnectionMessageFade});
+        lines.push_back({"connecting", {0, 128}, fade});
     }
     if (inInputs.usingCustomServer) {
         std::string address = upperCased(inInputs.serverIP);

@@ -41,17 +41,20 @@ bool isStillWaitingBirth(const WaitingInputs &inInputs);
 
 class WaitingScreens {
     public:
+        // ioConnectionMessageFade is the connection's fade of the "connecting" message (not
+        // owned): the connection raises it to 1 while no socket is open, the screen lowers it
+        // once the socket is connected.
+        explicit WaitingScreens(float *ioConnectionMessageFade);
+
         // The lines of this frame, in drawing order; lowers the "connecting" fade once the
-        // socket is connected (it only ever decreases).
+        // socket is connected.
         std::vector<WaitingLine> planFrame(const WaitingInputs &inInputs);
 
         // Draws this frame's screen around inViewCenter: a black square, then the lines.
         void draw(const WaitingInputs &inInputs, doublePair inViewCenter);
 
-        float getConnectionMessageFade() const { return mConnectionMessageFade; }
-
     private:
-        float mConnectionMessageFade = 1;
+        float *mConnectionMessageFade;
 };
 
 // True when the sprite or sound bank reports a file that failed to load.

@@ -110,7 +110,8 @@ class WorldConnection {
 
         int getRequiredVersion() const { return mRequiredVersion; }
         bool getServerSocketHardFail() const { return mServerSocketHardFail; }
-        float getConnectionMessageFade() const { return mConnectionMessageFade; }
+        // The "connecting" message's fade, which the waiting screen lowers once connected.
+        float *getConnectionMessageFade() { return &mConnectionMessageFade; }
         PingState *getPingState() { return &mPing; }
 
     private:

@@ -53,3 +53,22 @@ TEST_F(LivingLifePageLinkTest, TheWatchdogMeasuresTheGapFromTheAction) {
     }
     EXPECT_EQ(mPipe.sent, "USE 6 -3#PING 0 0 1#");
 }
+
+// The waiting screen fades the connection's own "connecting" fade: once connected it goes out,
+// and the next life's connection shows it whole again until that socket connects.
+TEST_F(LivingLifePageLinkTest, TheConnectingMessageFadesOutAndComesBackForTheNextConnection) {
+    LivingLifePage page(&mPipe, &mSound);
+    logIn(&page);
+    float *fade = page.getContext().connection->getConnectionMessageFade();
+    ASSERT_TRUE(page.getContext().link->isServerSocketConnected());
+    for (int i = 0; i < 30; i++) {
+        page.draw({0, 0}, 1);
+    }
+    EXPECT_EQ(*fade, 0);
+
+    page.base_makeActive(true);
+    for (int i = 0; i < 5; i++) {
+        page.draw({0, 0}, 1);
+    }
+    EXPECT_EQ(*fade, 1);
+}

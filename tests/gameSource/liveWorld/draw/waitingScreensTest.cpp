@@ -39,7 +39,8 @@ TEST(WaitingScreens, OneScreenPerState) {
         {true, false, false, NULL, "waitingBirth"},
     };
     for (const Case &c : cases) {
-        WaitingScreens screens;
+        float fade = 1;
+        WaitingScreens screens(&fade);
         WaitingInputs in;
         in.serverSocketConnected = c.connected;
         in.userReconnect = c.reconnect;
@@ -54,19 +55,20 @@ TEST(WaitingScreens, OneScreenPerState) {
 }
 
 TEST(WaitingScreens, ConnectingFadesOutInTwentyFramesAfterTheConnection) {
-    WaitingScreens screens;
+    float fade = 1;
+    WaitingScreens screens(&fade);
     WaitingInputs in;
     for (int i = 0; i < 5; i++) {
         screens.planFrame(in);
     }
-    EXPECT_FLOAT_EQ(screens.getConnectionMessageFade(), 1);
+    EXPECT_FLOAT_EQ(fade, 1);
     in.serverSocketConnected = true;
     for (int i = 0; i < 19; i++) {
         screens.planFrame(in);
     }
-    EXPECT_GT(screens.getConnectionMessageFade(), 0);
+    EXPECT_GT(fade, 0);
     screens.planFrame(in);
-    EXPECT_LE(screens.getConnectionMessageFade(), 0.0001);
+    EXPECT_LE(fade, 0.0001);
     screens.planFrame(in);
     EXPECT_EQ(texts(screens.planFrame(in)), std::vector<std::string>{"waitingBirth"});
 }
@@ -74,7 +76,8 @@ TEST(WaitingScreens, ConnectingFadesOutInTwentyFramesAfterTheConnection) {
 TEST(WaitingScreens, TripletsShowTheirWordAndTheCancelHintUntilLoadingStarts) {
     TranslationManager::setLanguageData(
         "waitingBirthFriends \"Born as %s\"\ntriplets \"three\"", true);
-    WaitingScreens screens;
+    float fade = 1;
+    WaitingScreens screens(&fade);
     WaitingInputs in;
     in.serverSocketConnected = true;
     in.userTwinCode = "code";
@@ -91,7 +94,8 @@ TEST(WaitingScreens, TripletsShowTheirWordAndTheCancelHintUntilLoadingStarts) {
 
 TEST(WaitingScreens, CustomServerLineInCapitalsAndItsPort) {
     TranslationManager::setLanguageData("customServerMesssage \"At %s port %d\"", true);
-    WaitingScreens screens;
+    float fade = 1;
+    WaitingScreens screens(&fade);
     WaitingInputs in;
     in.usingCustomServer = true;
     in.serverIP = "play.example.org";
