@@ -313,7 +313,9 @@ void redirectStandardStreams() {
         // What the program prints goes through a size cap; the descriptor itself stays the
         // file, for what writes to it directly.
         FILE *file = fdopen(dup(fileno(stdout)), "w");
-        FILE *capped = file != NULL ? openCappedOutput(file, maxStandardOutputBytes) : NULL;
+        static CappedOutput count;
+        FILE *capped = file != NULL ? openCappedOutput(&count, file, maxStandardOutputBytes)
+                                    : NULL;
         if (capped != NULL) {
             setvbuf(capped, NULL, _IOLBF, BUFSIZ);
             stdout = capped;

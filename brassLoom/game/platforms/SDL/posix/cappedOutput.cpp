@@ -4,13 +4,6 @@
 
 namespace {
 
-struct CappedOutput {
-    FILE *file;
-    long long maxBytes;
-    long long written;
-    bool full;
-};
-
 const char fullNote[] = "\n(The output reached its size limit; what follows is not written.)\n";
 
 ssize_t writeCapped(void *inCookie, const char *inBytes, size_t inSize) {
@@ -36,18 +29,16 @@ ssize_t writeCapped(void *inCookie, const char *inBytes, size_t inSize) {
 int closeCapped(void *inCookie) {
     CappedOutput *c = (CappedOutput *)inCookie;
     int result = fclose(c->file);
-    delete c;
+    c->file = NULL;
     return result;
 }
 
 }  // namespace
 
-FILE *openCappedOutput(FILE *inFile, long long inMaxBytes) {
-    CappedOutput *c = new CappedOutput{inFile, inMaxBytes < 0 ? 0 : inMaxBytes, 0, false};
+FILE *openCappedOutput(CappedOutput *ioState, FILE *inFile, long long inMaxBytes) {
+    *ioState = CappedOutput();
+    ioState->file = inFile;
+    ioState->maxBytes = inMaxBytes < 0 ? 0 : inMaxBytes;
     cookie_io_functions_t functions = {NULL, writeCapped, NULL, closeCapped};
-    FILE *stream = fopencookie(c, "w", functions);
-    if (stream == NULL) {
-        delete c;
-    }
-    return stream;
+    return fopencookie(ioState, "w", functions);
 }

@@ -40,7 +40,8 @@ TEST(CappedOutput, WritesUpToTheLimitThenOneNoteThenNothing) {
         std::string path = dir.file("out.txt");
         FILE *file = fopen(path.c_str(), "w");
         ASSERT_NE(file, nullptr);
-        FILE *capped = openCappedOutput(file, c.cap);
+        CappedOutput state;
+        FILE *capped = openCappedOutput(&state, file, c.cap);
         ASSERT_NE(capped, nullptr);
         setvbuf(capped, NULL, _IOLBF, BUFSIZ);
         for (int i = 0; i < c.lines; i++) {
