@@ -138,7 +138,9 @@ TEST_F(SocketHandles, PlaybackAnswersFromCraftedQueues) {
 }
 
 TEST_F(SocketHandles, SendErrorReturnsMinusOneAndIsRecorded) {
-    LoopbackTcpServer server(LoopbackScript().reset());
+    // The reset comes a moment after the accept: at once, it could land before the zero-wait
+    // connect has looked at its socket, and the connect itself would fail.
+    LoopbackTcpServer server(LoopbackScript().holdWithoutReading(100).reset());
     ASSERT_TRUE(server.isListening());
     openWindow(true);
     int h = openSocketConnection("127.0.0.1", server.port());
