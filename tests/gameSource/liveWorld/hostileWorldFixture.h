@@ -10,6 +10,7 @@
 #include "gameSource/appState/gameState.h"
 #include "gameSource/content/objectBank.h"
 #include "gameSource/liveWorld/LivingLifePage.h"
+#include "tests/gameSource/liveWorld/pageOverPipe.h"
 #include "tests/support/FakeGameClock.h"
 #include "tests/support/HandMadeObject.h"
 #include "tests/support/PipeWorldSocket.h"
@@ -36,22 +37,14 @@ class HostileWorldTest : public testing::Test {
         void SetUp() override {
             ASSERT_TRUE(mDir.write("settings/.keep", ""));
             TranslationManager::setLanguageData("", true);
-            setServerIP("127.0.0.1");
-            setServerPort(8005);
-            setUserEmail("a@b.c");
-            setAccountKey("abcd-ef12");
-            setUserTwinCode(NULL);
-            getGameState()->userReconnect = false;
-            getGameState()->frameRateFactor = 1;
+            setLogInState();
             HandMadeObject body(bodyID, 0);
             body.fileInBank();
         }
 
         void TearDown() override {
             mPage.reset();
-            setAccountKey(NULL);
-            setServerIP(NULL);
-            setUserEmail(NULL);
+            clearLogInState();
             freeObjectBank();
         }
 
