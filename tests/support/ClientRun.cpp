@@ -76,32 +76,42 @@ std::string newestShot(const std::string &inFolder) {
     return newest;
 }
 
-}  // namespace
-
-unsigned long findWindowNamed(void *inDisplay, unsigned long inParent, const char *inName) {
-    Display *display = (Display *)inDisplay;
+Window windowNamedUnder(Display *inDisplay, Window inParent, const char *inName) {
     Window root, parent;
     Window *children = nullptr;
     unsigned int numChildren = 0;
-    if (!XQueryTree(display, inParent, &root, &parent, &children, &numChildren)) {
+    if (!XQueryTree(inDisplay, inParent, &root, &parent, &children, &numChildren)) {
         return 0;
     }
     Window found = 0;
     for (unsigned int i = 0; i < numChildren && found == 0; i++) {
         char *name = nullptr;
-        if (XFetchName(display, children[i], &name) && name != nullptr) {
+        if (XFetchName(inDisplay, children[i], &name) && name != nullptr) {
             if (std::string(name) == inName) {
                 found = children[i];
             }
             XFree(name);
         }
         if (found == 0) {
-            found = findWindowNamed(inDisplay, children[i], inName);
+            found = windowNamedUnder(inDisplay, children[i], inName);
         }
     }
     if (children != nullptr) {
         XFree(children);
     }
+    return found;
+}
+
+}  // namespace
+
+unsigned long findWindowNamed(void *inDisplay, unsigned long inParent, const char *inName) {
+    Display *display = (Display *)inDisplay;
+    // Whoever calls, a window that goes away during the walk only ends its branch: Xlib's own
+    // handler would end the test process.
+    XErrorHandler previous = XSetErrorHandler(ignoreXError);
+    Window found = windowNamedUnder(display, inParent, inName);
+    XSync(display, False);
+    XSetErrorHandler(previous);
     return found;
 }
 
