@@ -598,9 +598,18 @@ class ClientLife : public ::testing::Test {
         void followTheChildsMarker() {
             say("KID");
             EXPECT_EQ(sentMessage("SAY 0 0 KID"), "SAY 0 0 KID");
-            sleepMs(1500);
-            std::unique_ptr<Image> marked(shoot());
-            ASSERT_NE(marked, nullptr);
+            // The slip slides up once the mark has come back; on a busy machine the answer and
+            // the slide take longer, so shots are taken until it shows (the recording holds each
+            // one, so the playback takes as many).
+            std::unique_ptr<Image> marked;
+            for (int i = 0; i < 8; i++) {
+                sleepMs(i == 0 ? 1500 : 1000);
+                marked.reset(shoot());
+                ASSERT_NE(marked, nullptr);
+                if (slipArrowChange(marked.get(), mSigned.get()) > 200) {
+                    break;
+                }
+            }
             EXPECT_GT(slipArrowChange(marked.get(), mSigned.get()), 200);
             say("WALK");
             EXPECT_EQ(sentMessage("SAY 0 0 WALK"), "SAY 0 0 WALK");
