@@ -1,10 +1,15 @@
 #include "gameSource/liveWorld/link/wireScanner.h"
 
 #include <math.h>
+#include <stddef.h>
 #include <stdlib.h>
 #include <string.h>
 
 #include <cfloat>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -63,52 +68,120 @@ bool WireScanner::literal(const char *inLiteral) {
     return true;
 }
 
-bool WireScanner::readInt64(int64_t *outValue, int64_t inMin, int64_t inMax) {
-    if (mFailed) {
-        return false;
-    }
-    const char *start = mAt;
-    skipSpace();
+const char *readWireInt64(const char *inAt, int64_t inMin, int64_t inMax, int64_t *outValue) {
+    const char *p = inAt;
     bool negative = false;
-    if (*mAt == '+' || *mAt == '-') {
-        negative = (*mAt == '-');
-        mAt++;
+    if (*p == '+' || *p == '-') {
+        negative = (*p == '-');
+        p++;
     }
-    if (!isDigit(*mAt)) {
-        mAt = start;
-        return fail();
+    if (!isDigit(*p)) {
+        return NULL;
     }
     // The magnitude of INT64_MIN is the largest allowed; anything above it has overflowed.
     const uint64_t limit = (uint64_t)INT64_MAX + 1;
     uint64_t magnitude = 0;
     bool overflow = false;
-    while (isDigit(*mAt)) {
+    while (isDigit(*p)) {
         if (!overflow) {
-            magnitude = magnitude * 10 + (uint64_t)(*mAt - '0');
+            magnitude = magnitude * 10 + (uint64_t)(*p - '0');
             overflow = magnitude > limit;
         }
-        mAt++;
+        p++;
     }
     if (overflow || (!negative && magnitude == limit)) {
-        mAt = start;
-        return fail();
+        return NULL;
     }
     int64_t value = negative ? (int64_t)(0 - magnitude) : (int64_t)magnitude;
     if (value < inMin || value > inMax) {
-        mAt = start;
+        return NULL;
+    }
+    *outValue = value;
+    return p;
+}
+
+const char *readLongWireInt(const char *inAt, int inMin, int inMax, int *outValue) {
+    int64_t value;
+    const char *end = readWireInt64(inAt, inMin, inMax, &value);
+    if (end != NULL) {
+        *outValue = (int)value;
+    }
+    return end;
+}
+
+int readNumberRun(const char *inAt, const char *inEnd, int *outValues, int inMaxValues,
+                  const char **outAt) {
+    const char *p = inAt;
+    int count = 0;
+#if defined(__SSE2__)
+    // A window of up to 64 bytes holds at most 32 numbers, and the last of them is read as the
+    // eight bytes from its start. Near the end the window shrinks to 32 or 16 bytes.
+    while (inMaxValues - count >= 32 && inEnd - p >= 16 + 8) {
+        ptrdiff_t room = inEnd - p - 8;
+        int blocks = room >= 64 ? 4 : (int)(room / 16);
+        uint64_t digits = 0, blanks = 0;
+        for (int i = 0; i < blocks; i++) {
+            __m128i bytes;
+            memcpy(&bytes, p + 16 * i, sizeof(bytes));
+            __m128i values = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
+            __m128i isDigit = _mm_cmpeq_epi8(_mm_min_epu8(values, _mm_set1_epi8(9)), values);
+            __m128i isBlank = _mm_cmpeq_epi8(bytes, _mm_set1_epi8(' '));
+            digits |= (uint64_t)(unsigned int)_mm_movemask_epi8(isDigit) << (16 * i);
+            blanks |= (uint64_t)(unsigned int)_mm_movemask_epi8(isBlank) << (16 * i);
+        }
+        // Bit j of nineDigits: bytes j - 8 to j are digits. The first such run starts 8 bytes
+        // before its bit, since p starts a number or is a blank.
+        uint64_t twoDigits = digits & (digits << 1);
+        uint64_t fourDigits = twoDigits & (twoDigits << 2);
+        uint64_t nineDigits = fourDigits & (fourDigits << 4) & (digits << 8);
+        // Past the window's blocks every bit counts as another byte.
+        uint64_t others = ~(digits | blanks);
+        int stop = others == 0 ? 64 : __builtin_ctzll(others);
+        if (nineDigits != 0 && __builtin_ctzll(nineDigits) - 8 < stop) {
+            stop = __builtin_ctzll(nineDigits) - 8;
+        }
+        // Only through the last blank before the stop: every number there ends at a blank.
+        uint64_t usable = stop == 64 ? blanks : blanks & ((1ull << stop) - 1);
+        if (usable == 0) {
+            break;
+        }
+        int last = 63 - __builtin_clzll(usable);
+        uint64_t window = last == 63 ? ~0ull : (2ull << last) - 1;
+        uint64_t inWindow = digits & window;
+        uint64_t starts = inWindow & ~(inWindow << 1);
+        uint64_t ends = inWindow & ~(inWindow >> 1);
+        while (starts != 0) {
+            int s = __builtin_ctzll(starts);
+            int e = __builtin_ctzll(ends);
+            uint64_t bytes;
+            memcpy(&bytes, p + s, 8);
+            outValues[count++] = (int)digitsValue(bytes, e - s + 1);
+            starts &= starts - 1;
+            ends &= ends - 1;
+        }
+        p += last + 1;
+    }
+#endif
+    *outAt = p;
+    return count;
+}
+
+bool WireScanner::readInt64(int64_t *outValue, int64_t inMin, int64_t inMax) {
+    if (mFailed) {
+        return false;
+    }
+    const char *p = mAt;
+    while (isWireSpace(*p)) {
+        p++;
+    }
+    int64_t value;
+    const char *end = readWireInt64(p, inMin, inMax, &value);
+    if (end == NULL) {
         return fail();
     }
     *outValue = value;
+    mAt = end;
     mCount++;
-    return true;
-}
-
-bool WireScanner::readLongInt(int *outValue, int inMin, int inMax) {
-    int64_t value;
-    if (!readInt64(&value, inMin, inMax)) {
-        return false;
-    }
-    *outValue = (int)value;
     return true;
 }
 
