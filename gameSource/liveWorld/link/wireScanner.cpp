@@ -109,6 +109,40 @@ const char *readLongWireInt(const char *inAt, int inMin, int inMax, int *outValu
     return end;
 }
 
+#if defined(__SSE2__)
+namespace {
+
+// The blanks of a window of numbers of one length (1 to 8), each followed by one blank.
+struct EvenBlanks {
+    uint64_t masks[9];
+    constexpr EvenBlanks() : masks() {
+        for (int length = 1; length <= 8; length++) {
+            for (int at = length; at < 64; at += length + 1) {
+                masks[length] |= 1ull << at;
+            }
+        }
+    }
+    constexpr uint64_t operator[](int inLength) const { return masks[inLength]; }
+};
+
+constexpr EvenBlanks evenBlanks;
+
+// Ids of one server come from one counter, so a lineage's ids mostly have one length: then
+// every number's place and shift are known. The numbers of inLength digits from inAt to
+// inEnd, each followed by one blank; how many.
+int readEvenNumbers(const char *inAt, const char *inEnd, int inLength, int *outValues) {
+    int count = 0;
+    for (const char *at = inAt; at < inEnd; at += inLength + 1) {
+        uint64_t bytes;
+        memcpy(&bytes, at, 8);
+        outValues[count++] = (int)digitsValue(bytes, inLength);
+    }
+    return count;
+}
+
+}  // namespace
+#endif
+
 int readNumberRun(const char *inAt, const char *inEnd, int *outValues, int inMaxValues,
                   const char **outAt) {
     const char *p = inAt;
@@ -147,6 +181,12 @@ int readNumberRun(const char *inAt, const char *inEnd, int *outValues, int inMax
         }
         int last = 63 - __builtin_clzll(usable);
         uint64_t window = last == 63 ? ~0ull : (2ull << last) - 1;
+        int length = __builtin_ctzll(blanks);
+        if (length >= 1 && length <= 8 && (blanks & window) == (evenBlanks[length] & window)) {
+            count += readEvenNumbers(p, p + last, length, outValues + count);
+            p += last + 1;
+            continue;
+        }
         uint64_t inWindow = digits & window;
         uint64_t starts = inWindow & ~(inWindow << 1);
         uint64_t ends = inWindow & ~(inWindow >> 1);

@@ -162,14 +162,18 @@ bool findCommonAncestor(const LineageIndex &inOurIndex, SimpleVector<int> *inThe
     const int *theirs = inTheirLin->getElementFast(0);
     int n = inTheirLin->size();
     int bestO = -1, bestT = -1;
-    int t = 0;
-    while (t < n && bestO != 0) {
+    for (int t = 0; t < n; t++) {
+        if (!inOurIndex.mayHold(theirs[t])) {
+            continue;
+        }
         int o = inOurIndex.find(theirs[t]);
         if (o != -1 && (bestO == -1 || o < bestO)) {
             bestO = o;
             bestT = t;
+            if (bestO == 0) {
+                break;
+            }
         }
-        t++;
     }
     *outO = bestO;
     *outT = bestT;
