@@ -68,45 +68,18 @@ bool WireScanner::literal(const char *inLiteral) {
     return true;
 }
 
-const char *readWireInt64(const char *inAt, int64_t inMin, int64_t inMax, int64_t *outValue) {
-    const char *p = inAt;
-    bool negative = false;
-    if (*p == '+' || *p == '-') {
-        negative = (*p == '-');
-        p++;
-    }
-    if (!isDigit(*p)) {
-        return NULL;
-    }
-    // The magnitude of INT64_MIN is the largest allowed; anything above it has overflowed.
-    const uint64_t limit = (uint64_t)INT64_MAX + 1;
-    uint64_t magnitude = 0;
-    bool overflow = false;
-    while (isDigit(*p)) {
-        if (!overflow) {
-            magnitude = magnitude * 10 + (uint64_t)(*p - '0');
-            overflow = magnitude > limit;
-        }
-        p++;
-    }
-    if (overflow || (!negative && magnitude == limit)) {
-        return NULL;
-    }
-    int64_t value = negative ? (int64_t)(0 - magnitude) : (int64_t)magnitude;
-    if (value < inMin || value > inMax) {
-        return NULL;
-    }
-    *outValue = value;
-    return p;
-}
-
 const char *readLongWireInt(const char *inAt, int inMin, int inMax, int *outValue) {
-    int64_t value;
-    const char *end = readWireInt64(inAt, inMin, inMax, &value);
-    if (end != NULL) {
-        *outValue = (int)value;
+    // The scanner would skip white space; a number read from here starts right here.
+    if (isWireSpace(*inAt)) {
+        return NULL;
     }
-    return end;
+    WireScanner scan(inAt);
+    int64_t value;
+    if (!scan.readInt64(&value, inMin, inMax)) {
+        return NULL;
+    }
+    *outValue = (int)value;
+    return scan.rest();
 }
 
 #if defined(__SSE2__)
@@ -210,17 +183,38 @@ bool WireScanner::readInt64(int64_t *outValue, int64_t inMin, int64_t inMax) {
     if (mFailed) {
         return false;
     }
-    const char *p = mAt;
-    while (isWireSpace(*p)) {
-        p++;
+    const char *start = mAt;
+    skipSpace();
+    bool negative = false;
+    if (*mAt == '+' || *mAt == '-') {
+        negative = (*mAt == '-');
+        mAt++;
     }
-    int64_t value;
-    const char *end = readWireInt64(p, inMin, inMax, &value);
-    if (end == NULL) {
+    if (!isDigit(*mAt)) {
+        mAt = start;
+        return fail();
+    }
+    // The magnitude of INT64_MIN is the largest allowed; anything above it has overflowed.
+    const uint64_t limit = (uint64_t)INT64_MAX + 1;
+    uint64_t magnitude = 0;
+    bool overflow = false;
+    while (isDigit(*mAt)) {
+        if (!overflow) {
+            magnitude = magnitude * 10 + (uint64_t)(*mAt - '0');
+            overflow = magnitude > limit;
+        }
+        mAt++;
+    }
+    if (overflow || (!negative && magnitude == limit)) {
+        mAt = start;
+        return fail();
+    }
+    int64_t value = negative ? (int64_t)(0 - magnitude) : (int64_t)magnitude;
+    if (value < inMin || value > inMax) {
+        mAt = start;
         return fail();
     }
     *outValue = value;
-    mAt = end;
     mCount++;
     return true;
 }

@@ -86,11 +86,8 @@ inline bool isWireSpace(char inC) {
 inline const char *readWireInt(const char *inAt, const char *inKnownEnd, int inMin, int inMax,
                                int *outValue);
 
-// readWireInt past its quick case.
+// readWireInt past its quick case: the scanner's own 64-bit read, checked against the range.
 const char *readLongWireInt(const char *inAt, int inMin, int inMax, int *outValue);
-
-// The same for 64-bit integers, always the long way.
-const char *readWireInt64(const char *inAt, int64_t inMin, int64_t inMax, int64_t *outValue);
 
 // Lineages carry hundreds of plain ids apart by single blanks: reads such a run at inAt (the
 // start of a number or a blank) 64 bytes at a time, the numbers of 1 to 8 digits each followed

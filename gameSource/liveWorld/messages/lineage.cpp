@@ -333,7 +333,8 @@ bool readLineID(const char *inStart, const char *inEnd, const char *inType, int 
     while (at < inEnd && isWireSpace(*at)) {
         at++;
     }
-    if (at == inEnd || readWireInt(at, inEnd, INT_MIN, INT_MAX, outID) == NULL) {
+    WireScanner scan(at, (size_t)(inEnd - at));
+    if (at == inEnd || !scan.readInt(outID, INT_MIN, INT_MAX)) {
         int shown = inEnd - inStart < 40 ? (int)(inEnd - inStart) : 40;
         printf("%s line refused: no id in \"%.*s\"\n", inType, shown, inStart);
         return false;
