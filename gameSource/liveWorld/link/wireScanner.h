@@ -89,9 +89,9 @@ inline const char *readWireInt(const char *inAt, const char *inKnownEnd, int inM
 // readWireInt past its quick case: the scanner's own 64-bit read, checked against the range.
 const char *readLongWireInt(const char *inAt, int inMin, int inMax, int *outValue);
 
-// Lineages carry hundreds of plain ids apart by single blanks: reads such a run at inAt (the
+// Lineages carry hundreds of plain ids apart by blanks: reads such a run at inAt (the
 // start of a number or a blank) 64 bytes at a time, the numbers of 1 to 8 digits each followed
-// by one blank (' '), into outValues (room for inMaxValues), as readWireInt reads them. It stops
+// by a blank (' '), into outValues (room for inMaxValues), as readWireInt reads them. It stops
 // before anything else (a sign, a longer number, other white space, inEnd) and may stop sooner
 // (it reads only before inEnd, and not at all where the processor lacks the quick compares):
 // what is left is for readWireInt. The count read; *outAt gets where it stopped.
