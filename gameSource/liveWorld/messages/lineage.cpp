@@ -71,10 +71,9 @@ class LineageIndex {
                 mShift--;
             }
             mSlots.assign((size_t)mSize, Slot());
-            mFilter.assign((size_t)mSize * filterBitsPerSlot / 64, 0);
             for (int i = 0; i < n; i++) {
                 int id = inLin->getElementDirect(i);
-                unsigned int filterBit = hashOf(id) >> (mShift - filterShiftBits);
+                unsigned int filterBit = hashOf(id) >> filterShift;
                 mFilter[filterBit / 64] |= 1ull << (filterBit % 64);
                 Slot &slot = mSlots[(size_t)slotOf(id)];
                 if (slot.indexPlusOne == 0) {
@@ -87,7 +86,7 @@ class LineageIndex {
         // False when the id is surely not there: most ids asked about are not, and the filter
         // turns nearly all of them away without a walk along the slots.
         bool mayHold(int inID) const {
-            unsigned int filterBit = hashOf(inID) >> (mShift - filterShiftBits);
+            unsigned int filterBit = hashOf(inID) >> filterShift;
             return (mFilter[filterBit / 64] >> (filterBit % 64) & 1) != 0;
         }
 
@@ -118,16 +117,15 @@ class LineageIndex {
             int indexPlusOne = 0;
         };
 
-        // The filter has a bit for each id's slot and the next bits of its hash: a bit left
-        // clear says no id of the lineage has that hash.
-        static const int filterShiftBits = 3;
-        static const int filterBitsPerSlot = 1 << filterShiftBits;
+        // The filter has a bit for each value of the top 12 bits of a hash, 4096 for at most
+        // maxLineageLength ids: a bit left clear says no id of the lineage has those bits.
+        static const int filterShift = 32 - 12;
 
         int mSize = 16;
         // An id's first slot is the top bits of the id multiplied.
         int mShift = 28;
         std::vector<Slot> mSlots;
-        std::vector<uint64_t> mFilter;
+        uint64_t mFilter[(1 << (32 - filterShift)) / 64] = {};
 };
 
 // Fills the relation when one lineage holds the other person; false otherwise.
