@@ -342,7 +342,8 @@ bool readLineID(const char *inStart, const char *inEnd, const char *inType, int 
 
 // The text after the first space of the line, or NULL when there is none or it is empty.
 const char *textAfterFirstSpace(const BodyLine &inLine) {
-    const char *space = (const char *)memchr(inLine.start, ' ', (size_t)(inLine.end - inLine.start));
+    size_t length = (size_t)(inLine.end - inLine.start);
+    const char *space = (const char *)memchr(inLine.start, ' ', length);
     if (space == NULL || space + 1 >= inLine.end) {
         return NULL;
     }
