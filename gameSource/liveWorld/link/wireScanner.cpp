@@ -1,10 +1,15 @@
 #include "gameSource/liveWorld/link/wireScanner.h"
 
 #include <math.h>
+#include <stddef.h>
 #include <stdlib.h>
 #include <string.h>
 
 #include <cfloat>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -63,6 +68,117 @@ bool WireScanner::literal(const char *inLiteral) {
     return true;
 }
 
+const char *readLongWireInt(const char *inAt, int inMin, int inMax, int *outValue) {
+    // The scanner would skip white space; a number read from here starts right here.
+    if (isWireSpace(*inAt)) {
+        return NULL;
+    }
+    WireScanner scan(inAt);
+    int64_t value;
+    if (!scan.readInt64(&value, inMin, inMax)) {
+        return NULL;
+    }
+    *outValue = (int)value;
+    return scan.rest();
+}
+
+#if defined(__SSE2__)
+namespace {
+
+// The blanks of a window of numbers of one length (1 to 8), each followed by one blank.
+struct EvenBlanks {
+    uint64_t masks[9];
+    constexpr EvenBlanks() : masks() {
+        for (int length = 1; length <= 8; length++) {
+            for (int at = length; at < 64; at += length + 1) {
+                masks[length] |= 1ull << at;
+            }
+        }
+    }
+    constexpr uint64_t operator[](int inLength) const { return masks[inLength]; }
+};
+
+constexpr EvenBlanks evenBlanks;
+
+// Ids of one server come from one counter, so a lineage's ids mostly have one length: then
+// every number's place and shift are known. The numbers of inLength digits from inAt to
+// inEnd, each followed by one blank; how many.
+int readEvenNumbers(const char *inAt, const char *inEnd, int inLength, int *outValues) {
+    int count = 0;
+    for (const char *at = inAt; at < inEnd; at += inLength + 1) {
+        uint64_t bytes;
+        memcpy(&bytes, at, 8);
+        outValues[count++] = (int)digitsValue(bytes, inLength);
+    }
+    return count;
+}
+
+}  // namespace
+#endif
+
+int readNumberRun(const char *inAt, const char *inEnd, int *outValues, int inMaxValues,
+                  const char **outAt) {
+    const char *p = inAt;
+    int count = 0;
+#if defined(__SSE2__)
+    // A window of up to 64 bytes holds at most 32 numbers, and the last of them is read as the
+    // eight bytes from its start. Near the end the window shrinks to 32 or 16 bytes.
+    while (inMaxValues - count >= 32 && inEnd - p >= 16 + 8) {
+        ptrdiff_t room = inEnd - p - 8;
+        int blocks = room >= 64 ? 4 : (int)(room / 16);
+        uint64_t digits = 0, blanks = 0;
+        for (int i = 0; i < blocks; i++) {
+            __m128i bytes;
+            memcpy(&bytes, p + 16 * i, sizeof(bytes));
+            __m128i values = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
+            __m128i isDigit = _mm_cmpeq_epi8(_mm_min_epu8(values, _mm_set1_epi8(9)), values);
+            __m128i isBlank = _mm_cmpeq_epi8(bytes, _mm_set1_epi8(' '));
+            digits |= (uint64_t)(unsigned int)_mm_movemask_epi8(isDigit) << (16 * i);
+            blanks |= (uint64_t)(unsigned int)_mm_movemask_epi8(isBlank) << (16 * i);
+        }
+        // Bit j of nineDigits: bytes j - 8 to j are digits. The first such run starts 8 bytes
+        // before its bit, since p starts a number or is a blank.
+        uint64_t twoDigits = digits & (digits << 1);
+        uint64_t fourDigits = twoDigits & (twoDigits << 2);
+        uint64_t nineDigits = fourDigits & (fourDigits << 4) & (digits << 8);
+        // Past the window's blocks every bit counts as another byte.
+        uint64_t others = ~(digits | blanks);
+        int stop = others == 0 ? 64 : __builtin_ctzll(others);
+        if (nineDigits != 0 && __builtin_ctzll(nineDigits) - 8 < stop) {
+            stop = __builtin_ctzll(nineDigits) - 8;
+        }
+        // Only through the last blank before the stop: every number there ends at a blank.
+        uint64_t usable = stop == 64 ? blanks : blanks & ((1ull << stop) - 1);
+        if (usable == 0) {
+            break;
+        }
+        int last = 63 - __builtin_clzll(usable);
+        uint64_t window = last == 63 ? ~0ull : (2ull << last) - 1;
+        int length = __builtin_ctzll(blanks);
+        if (length >= 1 && length <= 8 && (blanks & window) == (evenBlanks[length] & window)) {
+            count += readEvenNumbers(p, p + last, length, outValues + count);
+            p += last + 1;
+            continue;
+        }
+        uint64_t inWindow = digits & window;
+        uint64_t starts = inWindow & ~(inWindow << 1);
+        uint64_t ends = inWindow & ~(inWindow >> 1);
+        while (starts != 0) {
+            int s = __builtin_ctzll(starts);
+            int e = __builtin_ctzll(ends);
+            uint64_t bytes;
+            memcpy(&bytes, p + s, 8);
+            outValues[count++] = (int)digitsValue(bytes, e - s + 1);
+            starts &= starts - 1;
+            ends &= ends - 1;
+        }
+        p += last + 1;
+    }
+#endif
+    *outAt = p;
+    return count;
+}
+
 bool WireScanner::readInt64(int64_t *outValue, int64_t inMin, int64_t inMax) {
     if (mFailed) {
         return false;
@@ -100,15 +216,6 @@ bool WireScanner::readInt64(int64_t *outValue, int64_t inMin, int64_t inMax) {
     }
     *outValue = value;
     mCount++;
-    return true;
-}
-
-bool WireScanner::readLongInt(int *outValue, int inMin, int inMax) {
-    int64_t value;
-    if (!readInt64(&value, inMin, inMax)) {
-        return false;
-    }
-    *outValue = (int)value;
     return true;
 }
 

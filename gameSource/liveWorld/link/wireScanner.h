@@ -56,16 +56,10 @@ class WireScanner {
         const char *rest() const { return mAt; }
 
     private:
-        // readInt past its quick case.
-        bool readLongInt(int *outValue, int inMin, int inMax);
         void skipSpace();
         bool fail();
         // Reads a decimal number's text at mAt into a bounded buffer; false when none is there.
         bool takeDecimalText(char *outText, int inSize);
-
-        // Reads the 1 to 7 digits at inDigits when the eight bytes there lie in the text and
-        // hold a byte that is not a digit; false otherwise (nothing read).
-        bool readShortDigits(const char *inDigits, unsigned int *outMagnitude, int *outLength);
 
         const char *mAt;
         // The end of the known length, NULL when none was given.
@@ -84,9 +78,41 @@ inline bool isWireSpace(char inC) {
     return inC == ' ' || (inC >= '\t' && inC <= '\r');
 }
 
-inline bool WireScanner::readShortDigits(const char *inDigits, unsigned int *outMagnitude,
-                                        int *outLength) {
-    if (mEnd == NULL || mEnd - inDigits < 8) {
+// The decimal integer with an optional sign that starts at inAt (no white space is skipped),
+// when it lies in inMin to inMax: its value in outValue and the byte after its digits; NULL
+// when there is no digit or the number is out of range (overflow included). inKnownEnd ends
+// the bytes known to lie in the text (NULL when unknown). It reads what readInt reads after its
+// white space, and keeps no state, so a caller's loop keeps its own in registers.
+inline const char *readWireInt(const char *inAt, const char *inKnownEnd, int inMin, int inMax,
+                               int *outValue);
+
+// readWireInt past its quick case: the scanner's own 64-bit read, checked against the range.
+const char *readLongWireInt(const char *inAt, int inMin, int inMax, int *outValue);
+
+// Lineages carry hundreds of plain ids apart by blanks: reads such a run at inAt (the
+// start of a number or a blank) 64 bytes at a time, the numbers of 1 to 8 digits each followed
+// by a blank (' '), into outValues (room for inMaxValues), as readWireInt reads them. It stops
+// before anything else (a sign, a longer number, other white space, inEnd) and may stop sooner
+// (it reads only before inEnd, and not at all where the processor lacks the quick compares):
+// what is left is for readWireInt. The count read; *outAt gets where it stopped.
+int readNumberRun(const char *inAt, const char *inEnd, int *outValues, int inMaxValues,
+                  const char **outAt);
+
+// The value of the inLength (1 to 8) digits whose eight bytes, the digits first, are inBytes.
+inline unsigned int digitsValue(uint64_t inBytes, int inLength) {
+    // The digits moved to the top bytes, zeros before them, then each byte's low half (its
+    // digit) summed in pairs, fours and the eight, one multiplication each.
+    uint64_t v = inBytes << (8 * (8 - inLength));
+    v = ((v & 0x0F0F0F0F0F0F0F0Full) * (10 * 256 + 1)) >> 8;
+    v = ((v & 0x00FF00FF00FF00FFull) * (100 * 65536 + 1)) >> 16;
+    return (unsigned int)(((v & 0x0000FFFF0000FFFFull) * (10000 * 4294967296ull + 1)) >> 32);
+}
+
+// Reads the 1 to 7 digits at inDigits when the eight bytes there lie before inKnownEnd and hold
+// a byte that is not a digit; false otherwise (nothing read).
+inline bool readShortDigits(const char *inDigits, const char *inKnownEnd,
+                            unsigned int *outMagnitude, int *outLength) {
+    if (inKnownEnd == NULL || inKnownEnd - inDigits < 8 || !isLittleEndian()) {
         return false;
     }
     uint64_t bytes;
@@ -95,17 +121,11 @@ inline bool WireScanner::readShortDigits(const char *inDigits, unsigned int *out
     // only out of bytes that are not digits, so the bits of the leading digits are exact.
     uint64_t values = bytes ^ 0x3030303030303030ull;
     uint64_t notDigits = (values | (values + 0x7676767676767676ull)) & 0x8080808080808080ull;
-    if (notDigits == 0 || (notDigits & 0x80) != 0 || !isLittleEndian()) {
+    if (notDigits == 0 || (notDigits & 0x80) != 0) {
         return false;
     }
     int length = __builtin_ctzll(notDigits) / 8;
-    // The digits moved to the top bytes, zeros before them, then summed in pairs, fours and
-    // the eight.
-    uint64_t v = values << (8 * (8 - length));
-    v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FFull;
-    v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFFull;
-    v = (v * 10000 + (v >> 32)) & 0x00000000FFFFFFFFull;
-    *outMagnitude = (unsigned int)v;
+    *outMagnitude = digitsValue(bytes, length);
     *outLength = length;
     return true;
 }
@@ -113,31 +133,46 @@ inline bool WireScanner::readShortDigits(const char *inDigits, unsigned int *out
 // Messages carry long runs of short numbers (lineages, map changes), so the common number of
 // at most nine digits, which cannot overflow, is read here inline; anything else goes the long
 // way, which also fails where it must.
-inline bool WireScanner::readInt(int *outValue, int inMin, int inMax) {
-    const char *p = mAt;
-    while (isWireSpace(*p)) {
-        p++;
-    }
-    bool negative = *p == '-';
-    const char *digits = p + ((negative || *p == '+') ? 1 : 0);
+inline const char *readWireInt(const char *inAt, const char *inKnownEnd, int inMin, int inMax,
+                               int *outValue) {
+    bool negative = *inAt == '-';
+    const char *digits = inAt + ((negative || *inAt == '+') ? 1 : 0);
     unsigned int magnitude = 0;
     int n = 0;
-    if (!readShortDigits(digits, &magnitude, &n)) {
+    if (!readShortDigits(digits, inKnownEnd, &magnitude, &n)) {
         while (n < 9 && (unsigned int)(digits[n] - '0') < 10) {
             magnitude = magnitude * 10 + (unsigned int)(digits[n] - '0');
             n++;
         }
     }
-    if (mFailed || n == 0 || (unsigned int)(digits[n] - '0') < 10) {
-        return readLongInt(outValue, inMin, inMax);
+    if (n == 0 || (unsigned int)(digits[n] - '0') < 10) {
+        return readLongWireInt(inAt, inMin, inMax, outValue);
     }
     int64_t value = negative ? -(int64_t)magnitude : (int64_t)magnitude;
     if (value < inMin || value > inMax) {
+        return NULL;
+    }
+    *outValue = (int)value;
+    return digits + n;
+}
+
+inline bool WireScanner::readInt(int *outValue, int inMin, int inMax) {
+    if (mFailed) {
+        return false;
+    }
+    const char *p = mAt;
+    while (isWireSpace(*p)) {
+        p++;
+    }
+    int value;
+    const char *end = readWireInt(p, mEnd, inMin, inMax, &value);
+    if (end == NULL) {
+        // Set here, not through fail(): a call out of line would keep the scanner in memory.
         mFailed = true;
         return false;
     }
-    *outValue = (int)value;
-    mAt = digits + n;
+    *outValue = value;
+    mAt = end;
     mCount++;
     return true;
 }

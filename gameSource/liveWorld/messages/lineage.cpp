@@ -1,6 +1,7 @@
 #include "gameSource/liveWorld/messages/lineage.h"
 
 #include <limits.h>
+#include <stdint.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -20,31 +21,41 @@ const char *tr(const char *inKey) {
     return TranslationManager::translate(inKey);
 }
 
-// The word of a number in a kinship text: its key is the number and a suffix ("3th" the
-// ordinal three, "2Times"), so a language can spell each one.
-std::string numberedWord(int inNumber, const char *inSuffix) {
-    std::string key = std::to_string(inNumber) + inSuffix;
-    return tr(key.c_str());
-}
+// The keys of the kinship words; the numbered ones ("3th", "2Times") have their own tables.
+enum KinshipKey {
+    kYour, kGreat, kGrand, kDistant, kTwentyHyphen, kLittle, kBig, kIdentical, kTwin, kSon,
+    kDaughter, kMother, kBrother, kSister, kUncle, kAunt, kNephew, kNiece, kCousin, kManyTimes,
+    kRemoved, kDistantRelative, kNumKinshipKeys, kNoKinshipKey = kNumKinshipKeys
+};
+
+const char *const kinshipKeys[kNumKinshipKeys] = {
+    "your", "great", "grand", "distant", "twentyHyphen", "little", "big", "identical", "twin",
+    "son", "daughter", "mother", "brother", "sister", "uncle", "aunt", "nephew", "niece",
+    "cousin", "manyTimes", "removed", "distantRelative"};
+
+// The highest numbers with a word of their own: ordinals ("20th") and times ("9Times").
+const int maxOrdinal = 20;
+const int maxTimes = 9;
 
 bool lineageHolds(SimpleVector<int> *inLin, int inID) {
     // Every id is compared, without a branch each, which is quicker over a whole lineage.
     const int *ids = inLin->getElementFast(0);
-    bool holds = false;
-    for (int i = 0; i < inLin->size(); i++) {
-        holds |= ids[i] == inID;
+    int n = inLin->size();
+    int matches = 0;
+    for (int i = 0; i < n; i++) {
+        matches += ids[i] == inID;
     }
-    return holds;
+    return matches > 0;
 }
 
 // The words of a relation found in the lineages.
 struct Relation {
-    const char *mainKey = NULL;
+    KinshipKey mainKey = kNoKinshipKey;
     int numGreats = 0;
     bool grand = false;
     int cousinNum = 0;
     int cousinRemovedNum = 0;
-    const char *ageKey = NULL;
+    KinshipKey ageKey = kNoKinshipKey;
     bool twin = false;
     bool identical = false;
 };
@@ -62,6 +73,8 @@ class LineageIndex {
             mSlots.assign((size_t)mSize, Slot());
             for (int i = 0; i < n; i++) {
                 int id = inLin->getElementDirect(i);
+                unsigned int filterBit = hashOf(id) >> filterShift;
+                mFilter[filterBit / 64] |= 1ull << (filterBit % 64);
                 Slot &slot = mSlots[(size_t)slotOf(id)];
                 if (slot.indexPlusOne == 0) {
                     slot.id = id;
@@ -70,14 +83,28 @@ class LineageIndex {
             }
         }
 
+        // False when the id is surely not there: most ids asked about are not, and the filter
+        // turns nearly all of them away without a walk along the slots.
+        bool mayHold(int inID) const {
+            unsigned int filterBit = hashOf(inID) >> filterShift;
+            return (mFilter[filterBit / 64] >> (filterBit % 64) & 1) != 0;
+        }
+
         // The first index of the id, or -1.
-        int find(int inID) const { return mSlots[(size_t)slotOf(inID)].indexPlusOne - 1; }
+        int find(int inID) const {
+            if (!mayHold(inID)) {
+                return -1;
+            }
+            return mSlots[(size_t)slotOf(inID)].indexPlusOne - 1;
+        }
 
     private:
+        static unsigned int hashOf(int inID) { return (unsigned int)inID * 2654435769u; }
+
         // The id's slot, or the empty slot where it would go.
         int slotOf(int inID) const {
             unsigned int mask = (unsigned int)mSize - 1;
-            unsigned int at = ((unsigned int)inID * 2654435769u) >> mShift;
+            unsigned int at = hashOf(inID) >> mShift;
             while (mSlots[at].indexPlusOne != 0 && mSlots[at].id != inID) {
                 at = (at + 1) & mask;
             }
@@ -90,10 +117,15 @@ class LineageIndex {
             int indexPlusOne = 0;
         };
 
+        // The filter has a bit for each value of the top 12 bits of a hash, 4096 for at most
+        // maxLineageLength ids: a bit left clear says no id of the lineage has those bits.
+        static const int filterShift = 32 - 12;
+
         int mSize = 16;
         // An id's first slot is the top bits of the id multiplied.
         int mShift = 28;
         std::vector<Slot> mSlots;
+        uint64_t mFilter[(1 << (32 - filterShift)) / 64] = {};
 };
 
 // Fills the relation when one lineage holds the other person; false otherwise.
@@ -103,7 +135,7 @@ bool findDirectLine(const LineageIndex &inOurIndex, SimpleVector<int> *inTheirLi
     if (lineageHolds(inTheirLin, inOurID)) {
         for (int i = 0; i < inTheirLin->size(); i++) {
             if (inTheirLin->getElementDirect(i) == inOurID) {
-                outRelation->mainKey = inMale ? "son" : "daughter";
+                outRelation->mainKey = inMale ? kSon : kDaughter;
                 outRelation->numGreats = i - 1;
                 outRelation->grand = i > 0;
                 return true;
@@ -112,7 +144,7 @@ bool findDirectLine(const LineageIndex &inOurIndex, SimpleVector<int> *inTheirLi
     }
     int i = inOurIndex.find(inTheirID);
     if (i != -1) {
-        outRelation->mainKey = "mother";
+        outRelation->mainKey = kMother;
         outRelation->numGreats = i - 1;
         outRelation->grand = i > 0;
         return true;
@@ -125,12 +157,20 @@ bool findDirectLine(const LineageIndex &inOurIndex, SimpleVector<int> *inTheirLi
 // against the index of ours.
 bool findCommonAncestor(const LineageIndex &inOurIndex, SimpleVector<int> *inTheirLin, int *outO,
                         int *outT) {
+    const int *theirs = inTheirLin->getElementFast(0);
+    int n = inTheirLin->size();
     int bestO = -1, bestT = -1;
-    for (int t = 0; t < inTheirLin->size() && bestO != 0; t++) {
-        int o = inOurIndex.find(inTheirLin->getElementDirect(t));
+    for (int t = 0; t < n; t++) {
+        if (!inOurIndex.mayHold(theirs[t])) {
+            continue;
+        }
+        int o = inOurIndex.find(theirs[t]);
         if (o != -1 && (bestO == -1 || o < bestO)) {
             bestO = o;
             bestT = t;
+            if (bestO == 0) {
+                break;
+            }
         }
     }
     *outO = bestO;
@@ -142,172 +182,283 @@ void describeCommonAncestor(int inO, int inT, bool inMale, int inOurDisplayID,
                             int inTheirDisplayID, double inOurAge, double inTheirAge,
                             Relation *outRelation) {
     if (inO == 0 && inT == 0) {
-        outRelation->mainKey = inMale ? "brother" : "sister";
+        outRelation->mainKey = inMale ? kBrother : kSister;
         if (inTheirAge - 0.1 > inOurAge) {
-            outRelation->ageKey = "big";
+            outRelation->ageKey = kBig;
         } else if (inOurAge > inTheirAge + 0.1) {
-            outRelation->ageKey = "little";
+            outRelation->ageKey = kLittle;
         } else {
             outRelation->twin = true;
             outRelation->identical = inOurDisplayID == inTheirDisplayID;
         }
     } else if (inT == 0) {
-        outRelation->mainKey = inMale ? "uncle" : "aunt";
+        outRelation->mainKey = inMale ? kUncle : kAunt;
         outRelation->numGreats = inO - 1;
     } else if (inO == 0) {
-        outRelation->mainKey = inMale ? "nephew" : "niece";
+        outRelation->mainKey = inMale ? kNephew : kNiece;
         outRelation->numGreats = inT - 1;
     } else {
-        outRelation->mainKey = "cousin";
+        outRelation->mainKey = kCousin;
         outRelation->cousinNum = inO < inT ? inO : inT;
         outRelation->cousinRemovedNum = inO < inT ? inT - inO : inO - inT;
     }
 }
 
-// The words of the relation as a new text. They are put together in one string, which is
-// copied once: every known person gets a relation name when lineages arrive.
-char *relationWords(const Relation &inRelation) {
-    std::string words;
-    words.reserve(64);
-    words.append(tr("your")).append(" ");
+// The kinship words, each translated at its first use and kept for the names that follow:
+// every known person gets a relation name when lineages arrive, mostly out of the same words.
+class KinshipWords {
+    public:
+        const char *word(KinshipKey inKey) { return cached(&mWords[inKey], kinshipKeys[inKey]); }
+
+        // The ordinal of 1 to maxOrdinal ("3th").
+        const char *ordinal(int inNumber) { return numbered(mOrdinals, inNumber, "th"); }
+
+        // The times of 1 to maxTimes ("2Times").
+        const char *times(int inNumber) { return numbered(mTimes, inNumber, "Times"); }
+
+        // The words of the relation as a new text (delete []).
+        char *relationWords(const Relation &inRelation);
+
+    private:
+        static const char *cached(const char **ioSlot, const char *inKey) {
+            if (*ioSlot == NULL) {
+                *ioSlot = tr(inKey);
+            }
+            return *ioSlot;
+        }
+
+        // A number's word: its key is the number and a suffix, so a language can spell each.
+        template <int inSize>
+        static const char *numbered(const char *(&ioSlots)[inSize], int inNumber,
+                                    const char *inSuffix) {
+            std::string key = std::to_string(inNumber) + inSuffix;
+            if (inNumber < 0 || inNumber >= inSize) {
+                return tr(key.c_str());
+            }
+            return cached(&ioSlots[inNumber], key.c_str());
+        }
+
+        void appendOrdinal(int inCousinNum);
+        void appendRemoved(int inRemoved);
+
+        const char *mWords[kNumKinshipKeys] = {};
+        const char *mOrdinals[maxOrdinal + 1] = {};
+        const char *mTimes[maxTimes + 1] = {};
+        // The words being put together, kept between names for its room.
+        std::string mText;
+};
+
+void KinshipWords::appendOrdinal(int inCousinNum) {
+    if (inCousinNum > 29) {
+        mText += word(kDistant);
+    } else if (inCousinNum > maxOrdinal) {
+        mText.append(word(kTwentyHyphen)).append(ordinal(inCousinNum - 20));
+    } else {
+        mText += ordinal(inCousinNum);
+    }
+    mText += " ";
+}
+
+void KinshipWords::appendRemoved(int inRemoved) {
+    mText += " ";
+    mText += inRemoved > maxTimes ? word(kManyTimes) : times(inRemoved);
+    mText += " ";
+    mText += word(kRemoved);
+}
+
+char *KinshipWords::relationWords(const Relation &inRelation) {
+    mText.clear();
+    mText.append(word(kYour)).append(" ");
     if (inRelation.numGreats > 4) {
-        words.append(std::to_string(inRelation.numGreats)).append("X ").append(tr("great"));
+        mText.append(std::to_string(inRelation.numGreats)).append("X ").append(word(kGreat));
     } else {
         for (int i = 0; i < inRelation.numGreats; i++) {
-            words += tr("great");
+            mText += word(kGreat);
         }
     }
     if (inRelation.grand) {
-        words += tr("grand");
+        mText += word(kGrand);
     }
-    int cousinNum = inRelation.cousinNum;
-    if (cousinNum > 0) {
-        if (cousinNum > 29) {
-            words += tr("distant");
-        } else if (cousinNum > 20) {
-            words.append(tr("twentyHyphen")).append(numberedWord(cousinNum - 20, "th"));
-        } else {
-            words += numberedWord(cousinNum, "th");
-        }
-        words += " ";
+    if (inRelation.cousinNum > 0) {
+        appendOrdinal(inRelation.cousinNum);
     }
-    if (inRelation.ageKey != NULL) {
-        words.append(tr(inRelation.ageKey)).append(" ");
+    if (inRelation.ageKey != kNoKinshipKey) {
+        mText.append(word(inRelation.ageKey)).append(" ");
     }
     if (inRelation.twin) {
         if (inRelation.identical) {
-            words.append(tr("identical")).append(" ");
+            mText.append(word(kIdentical)).append(" ");
         }
-        words.append(tr("twin")).append(" ");
+        mText.append(word(kTwin)).append(" ");
     }
-    words += tr(inRelation.mainKey);
-    int removed = inRelation.cousinRemovedNum;
-    if (removed > 0) {
-        words += " ";
-        if (removed >= 10) {
-            words += tr("manyTimes");
-        } else {
-            words += numberedWord(removed, "Times");
-        }
-        words += " ";
-        words += tr("removed");
+    mText += word(inRelation.mainKey);
+    if (inRelation.cousinRemovedNum > 0) {
+        appendRemoved(inRelation.cousinRemovedNum);
     }
-    return stringDuplicate(words.c_str());
+    return stringDuplicate(mText.c_str());
 }
 
+// One line of a message's body, read where it lies: from start to end (its line end, and a
+// carriage return before it, left out).
+struct BodyLine {
+    const char *start;
+    const char *end;
+};
+
 // The next line of the message's body after *ioAt (a line end, or NULL past the last line),
-// cut as getBodyLines cuts them, copied into outLine; false when there is none. "LN" carries a
-// long line for everyone, so each is read while it is fresh in the cache instead of all first.
-bool nextBodyLine(const char **ioAt, std::string *outLine) {
+// cut as getBodyLines cuts them; false when there is none. "LN" carries a long line for
+// everyone, so each is read in place while it is fresh in the cache.
+bool nextBodyLine(const char **ioAt, BodyLine *outLine) {
     while (*ioAt != NULL) {
         const char *start = *ioAt + 1;
-        const char *end = strchr(start, '\n');
-        size_t length = end != NULL ? (size_t)(end - start) : strlen(start);
-        *ioAt = end;
-        if (length > 0 && start[length - 1] == '\r') {
-            length--;
+        const char *end = strchrnul(start, '\n');
+        *ioAt = *end == '\n' ? end : NULL;
+        if (end > start && end[-1] == '\r') {
+            end--;
         }
-        if (length > 0 && !(length == 1 && start[0] == '#')) {
-            outLine->assign(start, length);
+        if (end > start && !(end - start == 1 && start[0] == '#')) {
+            *outLine = {start, end};
             return true;
         }
     }
     return false;
 }
 
-// Reads the line's id; false (and a logged line) when it does not read.
-bool readLineID(const std::string &inLine, const char *inType, int *outID) {
-    WireScanner scan(inLine.c_str());
-    if (!scan.readInt(outID, INT_MIN, INT_MAX)) {
-        printf("%s line refused: no id in \"%.40s\"\n", inType, inLine.c_str());
+// Reads the id at the start of the line from inStart to inEnd; false (and a logged line) when
+// it does not read.
+bool readLineID(const char *inStart, const char *inEnd, const char *inType, int *outID) {
+    const char *at = inStart;
+    while (at < inEnd && isWireSpace(*at)) {
+        at++;
+    }
+    WireScanner scan(at, (size_t)(inEnd - at));
+    if (at == inEnd || !scan.readInt(outID, INT_MIN, INT_MAX)) {
+        int shown = inEnd - inStart < 40 ? (int)(inEnd - inStart) : 40;
+        printf("%s line refused: no id in \"%.*s\"\n", inType, shown, inStart);
         return false;
     }
     return true;
 }
 
-// The ancestors of one "LN" line (the text after its id, which may be changed), zeros dropped,
-// into outIDs, which holds maxLineageLength; their count. Lineages arrive for everyone at once,
-// so the ids are read by one scanner along the line; a token that is not a whole number ("%d"
-// keeps its leading digits) is stepped over with a fresh scanner after it.
-int readLineageTokens(char *ioText, LiveObject *ioPerson, int *outIDs) {
-    size_t length = strlen(ioText);
-    size_t end = length;
-    while (end > 0 && isWireSpace(ioText[end - 1])) {
-        end--;
+// The text after the first space of the line, or NULL when there is none or it is empty.
+const char *textAfterFirstSpace(const BodyLine &inLine) {
+    size_t length = (size_t)(inLine.end - inLine.start);
+    const char *space = (const char *)memchr(inLine.start, ' ', length);
+    if (space == NULL || space + 1 >= inLine.end) {
+        return NULL;
     }
-    if (end == 0) {
-        return 0;
-    }
-    size_t lastStart = end - 1;
-    while (lastStart > 0 && !isWireSpace(ioText[lastStart - 1])) {
-        lastStart--;
-    }
-    const char *eve = strstr(ioText + lastStart, "eve=");
-    if (eve != NULL) {
-        WireScanner scan(eve);
-        int eveID;
-        if (scan.literal("eve=") && scan.readInt(&eveID, INT_MIN, INT_MAX)) {
-            ioPerson->lineageEveID = eveID;
-        }
-        ioText[lastStart] = '\0';
-        length = lastStart;
-    }
+    return space + 1;
+}
 
-    int count = 0;
-    const char *at = ioText;
-    while (count < maxLineageLength) {
-        WireScanner scan(at, (size_t)(ioText + length - at));
-        int ancestor;
-        while (count < maxLineageLength && scan.readInt(&ancestor, INT_MIN, INT_MAX)) {
-            outIDs[count] = ancestor;
-            count += ancestor != 0;
-            if (*scan.rest() != '\0' && !isWireSpace(*scan.rest())) {
-                break;
-            }
+// The first "eve=" from inStart to inEnd (a short token), or NULL.
+const char *findEveField(const char *inStart, const char *inEnd) {
+    for (const char *at = inStart; inEnd - at >= 4; at++) {
+        if (memcmp(at, "eve=", 4) == 0) {
+            return at;
         }
-        // Past the token that stopped the scanner, if any.
-        at = scan.rest();
-        while (isWireSpace(*at)) {
+    }
+    return NULL;
+}
+
+// The Eve id of the last token of an "LN" line ("eve=" at inEve, up to inEnd).
+void readEveID(const char *inEve, const char *inEnd, LiveObject *ioPerson) {
+    const char *number = inEve + strlen("eve=");
+    int eveID;
+    // No white space is skipped: the last token ends at white space, and nothing else follows.
+    if (readWireInt(number, inEnd, INT_MIN, INT_MAX, &eveID) != NULL) {
+        ioPerson->lineageEveID = eveID;
+    }
+}
+
+// Drops the zeros among the inRead ids read after the inCount kept ones; the count kept.
+int keepNonZero(int *ioIDs, int inCount, int inRead) {
+    int zeros = 0;
+    for (int i = inCount; i < inCount + inRead; i++) {
+        zeros += ioIDs[i] == 0;
+    }
+    // Zeros are rare: a quick count first spares the moving.
+    if (zeros == 0) {
+        return inCount + inRead;
+    }
+    int count = inCount;
+    for (int i = inCount; i < inCount + inRead; i++) {
+        ioIDs[count] = ioIDs[i];
+        count += ioIDs[i] != 0;
+    }
+    return count;
+}
+
+// The ancestors of the text from inAt to inEnd (the start of a token or white space), zeros
+// dropped, into outIDs, which holds maxLineageLength; their count. The long runs of plain ids
+// are read a window at a time; any other token is read alone, "%d" keeping its leading digits,
+// and stepped over.
+int readAncestors(const char *inAt, const char *inEnd, int *outIDs) {
+    int count = 0;
+    const char *at = inAt;
+    while (count < maxLineageLength) {
+        int read = readNumberRun(at, inEnd, outIDs + count, maxLineageLength - count, &at);
+        count = keepNonZero(outIDs, count, read);
+        while (at < inEnd && isWireSpace(*at)) {
             at++;
         }
-        if (*at == '\0') {
+        if (at == inEnd || count == maxLineageLength) {
             break;
         }
-        while (*at != '\0' && !isWireSpace(*at)) {
+        int ancestor;
+        const char *after = readWireInt(at, inEnd, INT_MIN, INT_MAX, &ancestor);
+        if (after != NULL) {
+            outIDs[count] = ancestor;
+            count += ancestor != 0;
+            at = after;
+        }
+        while (at < inEnd && !isWireSpace(*at)) {
             at++;
         }
     }
     return count;
 }
 
-// The lineage replaced by the ancestors read, in one allocation.
-void setLineage(LiveObject *ioPerson, int *inIDs, int inCount) {
+// The ancestors of one "LN" line (its text after the id, from inText to inEnd) into outIDs,
+// which holds maxLineageLength, and its Eve id when its last token holds "eve="; their count.
+int readLineageTokens(const char *inText, const char *inEnd, LiveObject *ioPerson,
+                      int *outIDs) {
+    const char *last = inEnd;
+    while (last > inText && isWireSpace(last[-1])) {
+        last--;
+    }
+    if (last == inText) {
+        return 0;
+    }
+    const char *lastStart = last - 1;
+    while (lastStart > inText && !isWireSpace(lastStart[-1])) {
+        lastStart--;
+    }
+    const char *idsEnd = inEnd;
+    const char *eve = findEveField(lastStart, last);
+    if (eve != NULL) {
+        readEveID(eve, last, ioPerson);
+        idsEnd = lastStart;
+    }
+    return readAncestors(inText, idsEnd, outIDs);
+}
+
+// A lineage holding a copy of the ids, made in one allocation and one copy: appended one by
+// one, each id was checked for room, which showed over a message of long lineages for everyone.
+class CopiedLineage : public SimpleVector<int> {
+    public:
+        CopiedLineage(const int *inIDs, int inCount) : SimpleVector<int>(inCount) {
+            memcpy(elements, inIDs, sizeof(int) * (size_t)inCount);
+            numFilledElements = inCount;
+        }
+};
+
+// The lineage replaced by the ancestors read.
+void setLineage(LiveObject *ioPerson, const int *inIDs, int inCount) {
     ioPerson->lineage.deleteAll();
     if (inCount == 0) {
         return;
     }
-    SimpleVector<int> fresh(inCount);
-    fresh.appendArray(inIDs, inCount);
+    CopiedLineage fresh(inIDs, inCount);
     ioPerson->lineage.swapContents(fresh);
 }
 
@@ -344,7 +495,7 @@ namespace {
 char *relationName(SimpleVector<int> *inOurLin, const LineageIndex &inOurIndex,
                    SimpleVector<int> *inTheirLin, int inOurID, int inTheirID, int inOurDisplayID,
                    int inTheirDisplayID, double inOurAge, double inTheirAge, int inOurEveID,
-                   int inTheirEveID) {
+                   int inTheirEveID, KinshipWords *ioWords) {
     if (inOurLin->size() == 0 && inTheirLin->size() == 0) {
         return NULL;
     }
@@ -356,22 +507,22 @@ char *relationName(SimpleVector<int> *inOurLin, const LineageIndex &inOurIndex,
         int o, t;
         if (!findCommonAncestor(inOurIndex, inTheirLin, &o, &t)) {
             if (inOurEveID != -1 && inOurEveID == inTheirEveID) {
-                return stringDuplicate(tr("distantRelative"));
+                return stringDuplicate(ioWords->word(kDistantRelative));
             }
             return NULL;
         }
         describeCommonAncestor(o, t, male, inOurDisplayID, inTheirDisplayID, inOurAge,
                                inTheirAge, &relation);
     }
-    return relationWords(relation);
+    return ioWords->relationWords(relation);
 }
 
 char *relationName(LiveObject *inOurObject, const LineageIndex &inOurIndex,
-                   LiveObject *inTheirObject) {
+                   LiveObject *inTheirObject, KinshipWords *ioWords) {
     return relationName(&inOurObject->lineage, inOurIndex, &inTheirObject->lineage,
                         inOurObject->id, inTheirObject->id, inOurObject->displayID,
                         inTheirObject->displayID, inOurObject->age, inTheirObject->age,
-                        inOurObject->lineageEveID, inTheirObject->lineageEveID);
+                        inOurObject->lineageEveID, inTheirObject->lineageEveID, ioWords);
 }
 
 }  // namespace
@@ -379,9 +530,10 @@ char *relationName(LiveObject *inOurObject, const LineageIndex &inOurIndex,
 char *getRelationName(SimpleVector<int> *inOurLin, SimpleVector<int> *inTheirLin, int inOurID,
                       int inTheirID, int inOurDisplayID, int inTheirDisplayID, double inOurAge,
                       double inTheirAge, int inOurEveID, int inTheirEveID) {
+    KinshipWords words;
     return relationName(inOurLin, LineageIndex(inOurLin), inTheirLin, inOurID, inTheirID,
                         inOurDisplayID, inTheirDisplayID, inOurAge, inTheirAge, inOurEveID,
-                        inTheirEveID);
+                        inTheirEveID, &words);
 }
 
 char *getRelationName(LiveObject *inOurObject, LiveObject *inTheirObject) {
@@ -394,11 +546,11 @@ char *getRelationName(LiveObject *inOurObject, LiveObject *inTheirObject) {
 void handleLineageMessage(const char *inMessage, GameObjects *ioPeople) {
     // Room for the longest lineage, filled again for each line.
     std::vector<int> ancestors((size_t)maxLineageLength);
-    std::string line;
+    BodyLine line;
     const char *at = strchr(inMessage, '\n');
     while (nextBodyLine(&at, &line)) {
         int id;
-        if (!readLineID(line, "LN", &id)) {
+        if (!readLineID(line.start, line.end, "LN", &id)) {
             continue;
         }
         LiveObject *person = ioPeople->getGameObject(id);
@@ -408,8 +560,7 @@ void handleLineageMessage(const char *inMessage, GameObjects *ioPeople) {
         int count = 0;
         const char *text = textAfterFirstSpace(line);
         if (text != NULL) {
-            count = readLineageTokens(&line[(size_t)(text - line.c_str())], person,
-                                      ancestors.data());
+            count = readLineageTokens(text, line.end, person, ancestors.data());
         }
         setLineage(person, ancestors.data(), count);
         if (text != NULL && person->lineageEveID > 0) {
@@ -423,10 +574,11 @@ void handleLineageMessage(const char *inMessage, GameObjects *ioPeople) {
         return;
     }
     LineageIndex ourIndex(&ours->lineage);
+    KinshipWords words;
     for (int i = 0; i < ioPeople->size(); i++) {
         LiveObject *other = ioPeople->getByIndex(i);
         if (other != ours && other->relationName == NULL) {
-            other->relationName.reset(relationName(ours, ourIndex, other));
+            other->relationName.reset(relationName(ours, ourIndex, other, &words));
         }
     }
 }
@@ -434,7 +586,7 @@ void handleLineageMessage(const char *inMessage, GameObjects *ioPeople) {
 void handleNameMessage(const char *inMessage, GameObjects *ioPeople) {
     for (const std::string &line : getBodyLines(inMessage)) {
         int id;
-        if (!readLineID(line, "NM", &id)) {
+        if (!readLineID(line.c_str(), line.c_str() + line.size(), "NM", &id)) {
             continue;
         }
         LiveObject *person = ioPeople->getGameObject(id);
