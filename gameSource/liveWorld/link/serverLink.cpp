@@ -439,11 +439,9 @@ char *ServerLink::nextServerMessage(int *outLength) {
     // Most of the calls that come here hand out the next message of a ready frame; nothing
     // else can be waiting then but an owned text to free.
     if (mServerFrameReady && mOwedMapChunkPayload == 0 &&
-        mReadyPendingReceivedMessages.size() == 0 &&
-        mNextFrameMessage + 1 < mServerFrameMessages.size()) {
+        mReadyPendingReceivedMessages.size() == 0) {
         delete [] mOwnedHandedOut;
-        return handOut(mServerFrameMessages.getElementDirectFast(mNextFrameMessage++),
-                       outLength);
+        return handOutFrameMessage(outLength);
     }
     releaseHandedOut();
     if (mReadyPendingReceivedMessages.size() > 0) {
@@ -484,14 +482,22 @@ char *ServerLink::nextServerMessage(int *outLength) {
             return NULL;
         }
     }
-    ref = mServerFrameMessages.getElementDirectFast(mNextFrameMessage++);
-    if (mNextFrameMessage >= mServerFrameMessages.size()) {
-        mServerFrameMessages.deleteAll();
-        mNextFrameMessage = 0;
-        mFrameBytes = 0;
-        mServerFrameReady = false;
+    return handOutFrameMessage(outLength);
+}
+
+char *ServerLink::handOutFrameMessage(int *outLength) {
+    MessageRef ref = mServerFrameMessages.getElementDirectFast(mNextFrameMessage++);
+    if (mNextFrameMessage == mServerFrameMessages.size()) {
+        clearFrame();
     }
     return handOut(ref, outLength);
+}
+
+void ServerLink::clearFrame() {
+    mServerFrameMessages.deleteAll();
+    mNextFrameMessage = 0;
+    mFrameBytes = 0;
+    mServerFrameReady = false;
 }
 
 // The common case of a frame in one tight loop: complete messages that are neither payload
@@ -508,6 +514,7 @@ void ServerLink::gatherOrdinaryMessages() {
     int read = mRead;
     int scanFrom = mScanFrom > read ? mScanFrom : read;
     int frameBytes = mFrameBytes;
+    int frameMessages = mServerFrameMessages.size();
     int numTaken = 0;
     while (true) {
         const unsigned char *hash =
@@ -518,8 +525,7 @@ void ServerLink::gatherOrdinaryMessages() {
         }
         int at = (int)(hash - buffer);
         int length = at - read;
-        if (length > kMaxServerTextMessageBytes ||
-            mServerFrameMessages.size() >= kMaxFrameMessages ||
+        if (length > kMaxServerTextMessageBytes || frameMessages >= kMaxFrameMessages ||
             frameBytes + length > kMaxFrameBytes) {
             break;
         }
@@ -528,15 +534,16 @@ void ServerLink::gatherOrdinaryMessages() {
         if (kind != kOrdinary && kind != kFrameEnd) {
             break;
         }
-        buffer[at] = '\0';
-        numTaken++;
         if (kind == kOrdinary) {
             mServerFrameMessages.push_back({ read, length, NULL });
+            frameMessages++;
             frameBytes += length;
         }
+        buffer[at] = '\0';
+        numTaken++;
         read = at + 1;
         scanFrom = read;
-        if (kind == kFrameEnd && mServerFrameMessages.size() > mNextFrameMessage) {
+        if (kind == kFrameEnd && frameMessages > mNextFrameMessage) {
             mServerFrameReady = true;
             break;
         }
@@ -555,10 +562,7 @@ void ServerLink::freeFrameMessages() {
     for (int i = mNextFrameMessage; i < mServerFrameMessages.size(); i++) {
         delete [] mServerFrameMessages.getElementFast(i)->owned;
     }
-    mServerFrameMessages.deleteAll();
-    mNextFrameMessage = 0;
-    mFrameBytes = 0;
-    mServerFrameReady = false;
+    clearFrame();
 }
 
 void ServerLink::playPendingReceivedMessages(int inPersonID, SimpleVector<char *> *ioPending) {

@@ -193,6 +193,11 @@ class ServerLink {
         // The clock and the gap between messages, for a message taken from the stream.
         void noteMessageTaken();
         void freeFrameMessages();
+        // Hands out the next message of the ready frame, ending the frame after its last.
+        char *handOutFrameMessage(int *outLength);
+        // Empties the frame list and clears the frame state; its texts were handed out or
+        // freed.
+        void clearFrame();
         void clearPendingMapChunk();
 
         WorldSocket *mSocket;
@@ -247,6 +252,17 @@ class ServerLink {
 };
 
 inline ServerLink::LinkKind ServerLink::linkKindOf(const char *inText) {
+    // "P" first: "PU" and "PM", the commonest of all, are told by their second byte.
+    if (inText[0] == 'P') {
+        if (inText[1] == 'H') {
+            return inText[2] == '\n' ? kPassesFrames : kOrdinary;
+        }
+        if (inText[1] == 'O') {
+            return (inText[2] == 'N' && inText[3] == 'G' && inText[4] == '\n') ? kPassesFrames
+                                                                                : kOrdinary;
+        }
+        return kOrdinary;
+    }
     switch (inText[0]) {
         case 'M':
             return (inText[1] == 'C' && inText[2] == '\n') ? kMapChunk : kOrdinary;
@@ -257,15 +273,6 @@ inline ServerLink::LinkKind ServerLink::linkKindOf(const char *inText) {
                 return kFrameEnd;
             }
             return (inText[1] == 'D' && inText[2] == '\n') ? kPassesFrames : kOrdinary;
-        case 'P':
-            // "PU" and "PM", the commonest of all, are told by their second byte.
-            if (inText[1] == 'H') {
-                return inText[2] == '\n' ? kPassesFrames : kOrdinary;
-            }
-            return (inText[1] == 'O' && inText[2] == 'N' && inText[3] == 'G' &&
-                    inText[4] == '\n')
-                       ? kPassesFrames
-                       : kOrdinary;
         default:
             return kOrdinary;
     }
@@ -306,11 +313,12 @@ inline char *ServerLink::cutPlainMessage(int *outLength) {
 // else waiting; this is done inline, as the message loop calls it for every message.
 inline char *ServerLink::getNextServerMessage(int *outLength) {
     if (mServerFrameReady && mOwedMapChunkPayload == 0 &&
-        mReadyPendingReceivedMessages.size() == 0 &&
-        mNextFrameMessage + 1 < mServerFrameMessages.size() && mOwnedHandedOut == NULL) {
+        mReadyPendingReceivedMessages.size() == 0 && mOwnedHandedOut == NULL) {
         MessageRef next = mServerFrameMessages.getElementDirectFast(mNextFrameMessage);
         if (next.owned == NULL) {
-            mNextFrameMessage++;
+            if (++mNextFrameMessage == mServerFrameMessages.size()) {
+                clearFrame();
+            }
             if (outLength != NULL) {
                 *outLength = next.length;
             }
