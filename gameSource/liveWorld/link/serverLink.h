@@ -309,8 +309,9 @@ inline char *ServerLink::cutPlainMessage(int *outLength) {
     return text;
 }
 
-// Most calls hand out the next message of a ready frame that lies in the buffer, with nothing
-// else waiting; this is done inline, as the message loop calls it for every message.
+// The message loop calls this for every message, so its two commonest cases are done inline,
+// each with nothing else waiting: the next message of a ready frame that lies in the buffer,
+// and without frames the next ordinary text message of the stream.
 inline char *ServerLink::getNextServerMessage(int *outLength) {
     if (mServerFrameReady && mOwedMapChunkPayload == 0 &&
         mReadyPendingReceivedMessages.size() == 0 && mOwnedHandedOut == NULL) {
@@ -325,9 +326,7 @@ inline char *ServerLink::getNextServerMessage(int *outLength) {
             return (char *)(mServerSocketBuffer + next.offset);
         }
     }
-    // Without frames nearly every call cuts one ordinary text message with nothing else
-    // waiting; the long way takes all else.
-    if (!mWaitForFrameMessages && isOnlyStreamWaiting()) {
+    if (!mWaitForFrameMessages && !mServerFrameReady && isOnlyStreamWaiting()) {
         char *text = cutPlainMessage(outLength);
         if (text != NULL) {
             return text;
