@@ -436,8 +436,8 @@ const unsigned char *ServerLink::takeMapChunkPayload(int *outLength) {
 }
 
 char *ServerLink::nextServerMessage(int *outLength) {
-    // Most of the calls that come here hand out the next message of a ready frame; nothing
-    // else can be waiting then but an owned text to free.
+    // A ready frame's message comes here when an inflated text is to be freed or handed out;
+    // nothing else can be waiting then.
     if (mServerFrameReady && mOwedMapChunkPayload == 0 &&
         mReadyPendingReceivedMessages.size() == 0) {
         delete [] mOwnedHandedOut;

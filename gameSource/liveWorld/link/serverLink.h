@@ -296,6 +296,7 @@ inline char *ServerLink::cutPlainMessage(int *outLength) {
         mScanFrom = at;
         return NULL;
     }
+    // Only the first message of a read has a time to note.
     if (!mHaveReceiveTime) {
         noteMessageTaken();
     }
