@@ -28,40 +28,6 @@ bool isHeldMessageOf(const char *inText, int inID) {
     return scan.literal(word) && scan.readInt(&id, INT_MIN, INT_MAX) && id == inID;
 }
 
-// What the link itself must know of a message, told from its first bytes without a full
-// lookup of its kind (every message passes here). The text ends in a NUL, so the bytes are
-// compared one by one and a comparison never passes its end.
-enum LinkKind { kOrdinary, kMapChunk, kCompressed, kFrameEnd, kPassesFrames };
-
-inline bool startsWithLine(const char *inText, const char *inWord) {
-    while (*inWord != '\0') {
-        if (*inText++ != *inWord++) {
-            return false;
-        }
-    }
-    return *inText == '\n';
-}
-
-inline LinkKind linkKindOf(const char *inText) {
-    switch (inText[0]) {
-        case 'M':
-            return startsWithLine(inText, "MC") ? kMapChunk : kOrdinary;
-        case 'C':
-            return startsWithLine(inText, "CM") ? kCompressed : kOrdinary;
-        case 'F':
-            if (inText[1] == 'M') {
-                return kFrameEnd;
-            }
-            return startsWithLine(inText, "FD") ? kPassesFrames : kOrdinary;
-        case 'P':
-            return (startsWithLine(inText, "PH") || startsWithLine(inText, "PONG"))
-                       ? kPassesFrames
-                       : kOrdinary;
-        default:
-            return kOrdinary;
-    }
-}
-
 }  // namespace
 
 bool parseMapChunkHeader(const char *inMessage, MapChunkHeader *outHeader) {
@@ -111,8 +77,7 @@ ServerLink::ServerLink(WorldSocket *inSocket)
       mNextFrameMessage(0),
       mFrameBytes(0),
       mServerFrameReady(false),
-      mHaveHandedOut(false),
-      mHandedOut({ 0, 0, NULL }),
+      mOwnedHandedOut(NULL),
       mHaveReceiveTime(false),
       mReceiveTime(0),
       mLastServerMessageReceiveTime(0),
@@ -291,12 +256,8 @@ bool ServerLink::readServerSocketFull() {
 }
 
 void ServerLink::releaseHandedOut() {
-    if (mHaveHandedOut) {
-        if (mHandedOut.owned != NULL) {
-            delete [] mHandedOut.owned;
-        }
-        mHaveHandedOut = false;
-    }
+    delete [] mOwnedHandedOut;
+    mOwnedHandedOut = NULL;
     if (mOwedMapChunkPayload > 0) {
         printf("Map chunk payload of %d bytes not taken by its handler, dropped\n",
                mOwedMapChunkPayload);
@@ -316,8 +277,7 @@ char *ServerLink::textOf(const MessageRef &inRef) {
 }
 
 char *ServerLink::handOut(MessageRef inRef, int *outLength) {
-    mHandedOut = inRef;
-    mHaveHandedOut = true;
+    mOwnedHandedOut = inRef.owned;
     if (outLength != NULL) {
         *outLength = inRef.length;
     }
@@ -325,10 +285,12 @@ char *ServerLink::handOut(MessageRef inRef, int *outLength) {
 }
 
 void ServerLink::noteMessageTaken() {
-    if (!mHaveReceiveTime) {
-        mReceiveTime = game_getCurrentTime();
-        mHaveReceiveTime = true;
+    // Every later message of the same read has the same time: no gap, nothing to note.
+    if (mHaveReceiveTime) {
+        return;
     }
+    mReceiveTime = game_getCurrentTime();
+    mHaveReceiveTime = true;
     double gap = mReceiveTime - mLastServerMessageReceiveTime;
     if (gap > mLargestPendingMessageTimeGap) {
         mLargestPendingMessageTimeGap = gap;
@@ -474,20 +436,12 @@ const unsigned char *ServerLink::takeMapChunkPayload(int *outLength) {
 }
 
 char *ServerLink::nextServerMessage(int *outLength) {
-    // Most of the calls that come here hand out the next message of a ready frame; nothing
-    // else can be waiting then but an owned text to free.
+    // A ready frame's message comes here when an inflated text is to be freed or handed out;
+    // nothing else can be waiting then.
     if (mServerFrameReady && mOwedMapChunkPayload == 0 &&
-        mReadyPendingReceivedMessages.size() == 0 &&
-        mNextFrameMessage + 1 < mServerFrameMessages.size()) {
-        if (mHaveHandedOut && mHandedOut.owned != NULL) {
-            delete [] mHandedOut.owned;
-        }
-        mHandedOut = mServerFrameMessages.getElementDirectFast(mNextFrameMessage++);
-        mHaveHandedOut = true;
-        if (outLength != NULL) {
-            *outLength = mHandedOut.length;
-        }
-        return textOf(mHandedOut);
+        mReadyPendingReceivedMessages.size() == 0) {
+        delete [] mOwnedHandedOut;
+        return handOutFrameMessage(outLength);
     }
     releaseHandedOut();
     if (mReadyPendingReceivedMessages.size() > 0) {
@@ -528,14 +482,22 @@ char *ServerLink::nextServerMessage(int *outLength) {
             return NULL;
         }
     }
-    ref = mServerFrameMessages.getElementDirectFast(mNextFrameMessage++);
-    if (mNextFrameMessage >= mServerFrameMessages.size()) {
-        mServerFrameMessages.deleteAll();
-        mNextFrameMessage = 0;
-        mFrameBytes = 0;
-        mServerFrameReady = false;
+    return handOutFrameMessage(outLength);
+}
+
+char *ServerLink::handOutFrameMessage(int *outLength) {
+    MessageRef ref = mServerFrameMessages.getElementDirectFast(mNextFrameMessage++);
+    if (mNextFrameMessage == mServerFrameMessages.size()) {
+        clearFrame();
     }
     return handOut(ref, outLength);
+}
+
+void ServerLink::clearFrame() {
+    mServerFrameMessages.deleteAll();
+    mNextFrameMessage = 0;
+    mFrameBytes = 0;
+    mServerFrameReady = false;
 }
 
 // The common case of a frame in one tight loop: complete messages that are neither payload
@@ -545,22 +507,26 @@ void ServerLink::gatherOrdinaryMessages() {
     if (mStreamBroken || mHavePendingMapChunk || mPendingCMData) {
         return;
     }
+    // The loop works on locals and writes the members once: every byte written to the
+    // buffer could otherwise be a member the compiler must read again.
     unsigned char *buffer = mServerSocketBuffer;
+    const int end = mEnd;
     int read = mRead;
     int scanFrom = mScanFrom > read ? mScanFrom : read;
+    int frameBytes = mFrameBytes;
+    int frameMessages = mServerFrameMessages.size();
     int numTaken = 0;
     while (true) {
         const unsigned char *hash =
-            (const unsigned char *)memchr(buffer + scanFrom, '#', (size_t)(mEnd - scanFrom));
+            (const unsigned char *)memchr(buffer + scanFrom, '#', (size_t)(end - scanFrom));
         if (hash == NULL) {
-            scanFrom = mEnd;
+            scanFrom = end;
             break;
         }
         int at = (int)(hash - buffer);
         int length = at - read;
-        if (length > kMaxServerTextMessageBytes ||
-            mServerFrameMessages.size() >= kMaxFrameMessages ||
-            mFrameBytes + length > kMaxFrameBytes) {
+        if (length > kMaxServerTextMessageBytes || frameMessages >= kMaxFrameMessages ||
+            frameBytes + length > kMaxFrameBytes) {
             break;
         }
         // The kind is told before the "#" becomes a NUL: the "#" ends every comparison too.
@@ -568,24 +534,23 @@ void ServerLink::gatherOrdinaryMessages() {
         if (kind != kOrdinary && kind != kFrameEnd) {
             break;
         }
+        if (kind == kOrdinary) {
+            mServerFrameMessages.push_back({ read, length, NULL });
+            frameMessages++;
+            frameBytes += length;
+        }
         buffer[at] = '\0';
         numTaken++;
-        if (kind == kFrameEnd) {
-            read = at + 1;
-            scanFrom = read;
-            if (mServerFrameMessages.size() > mNextFrameMessage) {
-                mServerFrameReady = true;
-                break;
-            }
-            continue;
-        }
-        mServerFrameMessages.push_back({ read, length, NULL });
-        mFrameBytes += length;
         read = at + 1;
         scanFrom = read;
+        if (kind == kFrameEnd && frameMessages > mNextFrameMessage) {
+            mServerFrameReady = true;
+            break;
+        }
     }
     mRead = read;
     mScanFrom = scanFrom;
+    mFrameBytes = frameBytes;
     if (numTaken > 0) {
         // All were taken at one time, so only the first can widen the gap.
         noteMessageTaken();
@@ -597,10 +562,7 @@ void ServerLink::freeFrameMessages() {
     for (int i = mNextFrameMessage; i < mServerFrameMessages.size(); i++) {
         delete [] mServerFrameMessages.getElementFast(i)->owned;
     }
-    mServerFrameMessages.deleteAll();
-    mNextFrameMessage = 0;
-    mFrameBytes = 0;
-    mServerFrameReady = false;
+    clearFrame();
 }
 
 void ServerLink::playPendingReceivedMessages(int inPersonID, SimpleVector<char *> *ioPending) {

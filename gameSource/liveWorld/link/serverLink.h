@@ -2,6 +2,7 @@
 #define GAMESOURCE_LIVEWORLD_LINK_SERVERLINK_H
 
 #include <stdint.h>
+#include <string.h>
 
 #include "brassLoom/util/SimpleVector.h"
 #include "gameSource/liveWorld/link/messageTypes.h"
@@ -154,7 +155,14 @@ class ServerLink {
             char *owned;
         };
 
-        // getNextServerMessage past its quick case.
+        // What the link itself must know of a message, told from its first bytes without a
+        // full lookup of its kind (every message passes here). The text ends in a NUL or its
+        // "#", neither of which any compared byte matches, so a comparison stops at the end
+        // at the latest.
+        enum LinkKind { kOrdinary, kMapChunk, kCompressed, kFrameEnd, kPassesFrames };
+        static inline LinkKind linkKindOf(const char *inText);
+
+        // getNextServerMessage past its quick cases.
         char *nextServerMessage(int *outLength);
         void breakStream(const char *inWhy);
         // Prints the text under its heading within the log bounds.
@@ -169,11 +177,27 @@ class ServerLink {
         // outKind gets what the link must know of it (see linkKindOf).
         bool cutNextMessage(MessageRef *outRef, int *outKind);
         bool cutTextMessage(MessageRef *outRef);
+        // Cuts and hands out the next text message when it is complete, within the limits and
+        // neither "MC" nor "CM" (the same result as the long way, which is left all else);
+        // NULL otherwise, with nothing taken.
+        inline char *cutPlainMessage(int *outLength);
+        // Nothing but stream bytes waits: no held message, owed payload, pending header or
+        // compressed message, owned text handed out, or broken stream.
+        bool isOnlyStreamWaiting() const {
+            return mReadyPendingReceivedMessages.size() == 0 && mOwedMapChunkPayload == 0 &&
+                   !mHavePendingMapChunk && !mPendingCMData && !mStreamBroken &&
+                   mOwnedHandedOut == NULL;
+        }
         bool takeCompressedMessage(MessageRef *outRef);
         void gatherOrdinaryMessages();
         // The clock and the gap between messages, for a message taken from the stream.
         void noteMessageTaken();
         void freeFrameMessages();
+        // Hands out the next message of the ready frame, ending the frame after its last.
+        char *handOutFrameMessage(int *outLength);
+        // Empties the frame list and clears the frame state; its texts were handed out or
+        // freed.
+        void clearFrame();
         void clearPendingMapChunk();
 
         WorldSocket *mSocket;
@@ -207,8 +231,9 @@ class ServerLink {
         int mFrameBytes;
         bool mServerFrameReady;
 
-        bool mHaveHandedOut;
-        MessageRef mHandedOut;
+        // The inflated text handed out last, freed by the next call that hands out, reads or
+        // resets; NULL when the message handed out last lies in the buffer.
+        char *mOwnedHandedOut;
 
         bool mHaveReceiveTime;
         double mReceiveTime;
@@ -226,22 +251,86 @@ class ServerLink {
         TrafficCounts mTraffic;
 };
 
-// Most calls hand out the next message of a ready frame that lies in the buffer, with nothing
-// else waiting; this is done inline, as the message loop calls it for every message.
+inline ServerLink::LinkKind ServerLink::linkKindOf(const char *inText) {
+    // "P" first: "PU" and "PM", the commonest of all, are told by their second byte.
+    if (inText[0] == 'P') {
+        if (inText[1] == 'H') {
+            return inText[2] == '\n' ? kPassesFrames : kOrdinary;
+        }
+        if (inText[1] == 'O') {
+            return (inText[2] == 'N' && inText[3] == 'G' && inText[4] == '\n') ? kPassesFrames
+                                                                                : kOrdinary;
+        }
+        return kOrdinary;
+    }
+    switch (inText[0]) {
+        case 'M':
+            return (inText[1] == 'C' && inText[2] == '\n') ? kMapChunk : kOrdinary;
+        case 'C':
+            return (inText[1] == 'M' && inText[2] == '\n') ? kCompressed : kOrdinary;
+        case 'F':
+            if (inText[1] == 'M') {
+                return kFrameEnd;
+            }
+            return (inText[1] == 'D' && inText[2] == '\n') ? kPassesFrames : kOrdinary;
+        default:
+            return kOrdinary;
+    }
+}
+
+inline char *ServerLink::cutPlainMessage(int *outLength) {
+    unsigned char *buffer = mServerSocketBuffer;
+    int from = mScanFrom > mRead ? mScanFrom : mRead;
+    const unsigned char *hash =
+        (const unsigned char *)memchr(buffer + from, '#', (size_t)(mEnd - from));
+    if (hash == NULL) {
+        mScanFrom = mEnd;
+        return NULL;
+    }
+    int at = (int)(hash - buffer);
+    int length = at - mRead;
+    char *text = (char *)buffer + mRead;
+    // The kind is told before the "#" becomes a NUL: the "#" ends every comparison too.
+    LinkKind kind = linkKindOf(text);
+    if (length > kMaxServerTextMessageBytes || kind == kMapChunk || kind == kCompressed) {
+        mScanFrom = at;
+        return NULL;
+    }
+    // Only the first message of a read has a time to note.
+    if (!mHaveReceiveTime) {
+        noteMessageTaken();
+    }
+    buffer[at] = '\0';
+    mRead = at + 1;
+    mScanFrom = mRead;
+    mTraffic.messagesIn++;
+    if (outLength != NULL) {
+        *outLength = length;
+    }
+    return text;
+}
+
+// The message loop calls this for every message, so its two commonest cases are done inline,
+// each with nothing else waiting: the next message of a ready frame that lies in the buffer,
+// and without frames the next ordinary text message of the stream.
 inline char *ServerLink::getNextServerMessage(int *outLength) {
     if (mServerFrameReady && mOwedMapChunkPayload == 0 &&
-        mReadyPendingReceivedMessages.size() == 0 &&
-        mNextFrameMessage + 1 < mServerFrameMessages.size() &&
-        !(mHaveHandedOut && mHandedOut.owned != NULL)) {
+        mReadyPendingReceivedMessages.size() == 0 && mOwnedHandedOut == NULL) {
         MessageRef next = mServerFrameMessages.getElementDirectFast(mNextFrameMessage);
         if (next.owned == NULL) {
-            mNextFrameMessage++;
-            mHandedOut = next;
-            mHaveHandedOut = true;
+            if (++mNextFrameMessage == mServerFrameMessages.size()) {
+                clearFrame();
+            }
             if (outLength != NULL) {
                 *outLength = next.length;
             }
             return (char *)(mServerSocketBuffer + next.offset);
+        }
+    }
+    if (!mWaitForFrameMessages && !mServerFrameReady && isOnlyStreamWaiting()) {
+        char *text = cutPlainMessage(outLength);
+        if (text != NULL) {
+            return text;
         }
     }
     return nextServerMessage(outLength);
