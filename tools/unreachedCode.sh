@@ -13,7 +13,9 @@
 # file can call them, so when one is dropped, the functions using it are dropped too and named (and
 # the compiler refuses a file-local function that nothing uses). Template instances (of function
 # templates and of class templates' members) are left out as well: one is emitted only where the
-# libraries' code uses it, so its users are named.
+# libraries' code uses it, so its users are named. So are the constructors and destructors the
+# compiler makes (placed at their class's head): no code names them, and they come and go with how
+# the compiler lays out what uses their type.
 #
 #   bash tools/unreachedCode.sh          check against the list
 #   bash tools/unreachedCode.sh --list   print every unreached function with where it is defined
@@ -59,8 +61,21 @@ find "$buildDir/CMakeFiles/gameCore.dir" "$buildDir/CMakeFiles/commonSource.dir"
 sed -n 's/.*(\(.*\))$/\1/p' "$work/sections" | sort -u | while read -r member; do
     grep "/$member\$" "$work/objects" || true
 done | sort -u | while read -r object; do
-    nm -l --defined-only "$object" | awk 'NF >= 4 && ($2 == "T" || $2 == "W") { print $3, $4 }'
-done | sort -u >"$work/lines"
+    nm -l --defined-only "$object" | awk '$2 == "T" || $2 == "W" { print $3, (NF >= 4 ? $4 : "-") }'
+done | sort -u >"$work/lines.raw"
+# A constructor or destructor has aliases for its forms (complete and base object) over one body,
+# and nm gives the line to only one of them: the others take the line of their twin, which
+# demangles to the same name.
+cut -d' ' -f1 "$work/lines.raw" | c++filt >"$work/lines.names"
+tr ' ' '\t' <"$work/lines.raw" | paste -d'\t' - "$work/lines.names" | awk -F'\t' '
+    $2 != "-" { at[$3] = $2 }
+    { symbol[NR] = $1; where[NR] = $2; name[NR] = $3 }
+    END {
+        for (i = 1; i <= NR; i++) {
+            line = where[i] != "-" ? where[i] : at[name[i]]
+            if (line != "") print symbol[i], line
+        }
+    }' | sort -u >"$work/lines"
 
 # "<demangled function>\t<file>:<line>" for each dropped function defined in the project's code.
 # An inline function is in every object that includes it, and the linker reports the copies it
@@ -93,8 +108,27 @@ join "$work/symbols" "$work/lines" \
 cut -d' ' -f1 "$work/dropped.raw" | c++filt >"$work/names"
 cut -d' ' -f1 "$work/dropped.raw" | c++filt --no-params >"$work/bareNames"
 cut -d' ' -f2 "$work/dropped.raw" | paste -d'\t' "$work/names" "$work/bareNames" - \
-    | awk -F'\t' '{ bare = $2; gsub(/operator<+=?/, "", bare) }
-        bare !~ /</ && $1 !~ /\{lambda|^(non-)?virtual thunk to / { print $1 "\t" $3 }' \
+    | awk -F'\t' '
+    # The source line inNumber of inPath.
+    function sourceLine(inPath, inNumber,    text, i) {
+        text = ""
+        for (i = 1; i <= inNumber && (getline text <inPath) > 0; i++) {}
+        close(inPath)
+        return text
+    }
+    # A constructor or destructor the compiler made is placed at the head of its class: the
+    # code never names it, and the type is made inline where it is used.
+    function isImplicit(inBare, inWhere,    parts, n, type, at) {
+        n = split(inBare, parts, "::")
+        type = parts[n - 1]
+        if (n < 2 || (parts[n] != type && parts[n] != "~" type)) return 0
+        split(inWhere, at, ":")
+        return sourceLine(at[1], at[2]) ~ ("(struct|class) +" type "([^A-Za-z0-9_]|$)")
+    }
+    { bare = $2; gsub(/operator<+=?/, "", bare) }
+    bare !~ /</ && $1 !~ /\{lambda|^(non-)?virtual thunk to / && !isImplicit(bare, $3) {
+        print $1 "\t" $3
+    }' \
     | sort -t$'\t' -k1,1 -u >"$work/dropped"
 
 if [ "${1:-}" = "--list" ]; then
