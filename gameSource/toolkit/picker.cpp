@@ -102,7 +102,7 @@ __m128i loadShortBlock(const char *inBytes, int inLength) {
             bytes |= (uint64_t)(unsigned char)inBytes[i] << (8 * i);
         }
     }
-    return _mm_cvtsi64_si128((long long)bytes);
+    return _mm_set_epi64x(0, (long long)bytes);
 }
 
 __m128i lowerBlock(__m128i inBlock) {
