@@ -1,5 +1,6 @@
 #include "gameSource/toolkit/picker.h"
 
+#include <stdint.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -50,96 +51,173 @@ bool holdsTerm(const char *inName, const char *inLowerTerm) {
     return false;
 }
 
-// A name lower-cased into a buffer that the block search below may read in whole 16-byte
-// blocks: the bytes after the name's NUL are zeros far enough for every block it loads.
-struct LowerName {
-    static const int maxLength = 200;
-    alignas(16) char bytes[maxLength + 48];
-    int length;
-};
-
-// False (nothing usable) for a name longer than maxLength.
-bool lowerName(const char *inName, LowerName *outLower) {
-    size_t length = strlen(inName);
-    if (length > (size_t)LowerName::maxLength) {
-        return false;
-    }
-    outLower->length = (int)length;
-    memcpy(outLower->bytes, inName, length);
-    memset(outLower->bytes + length, 0, 32);
-#if defined(__SSE2__)
-    const __m128i beforeA = _mm_set1_epi8('A' - 1), afterZ = _mm_set1_epi8('Z' + 1);
-    const __m128i toLower = _mm_set1_epi8('a' - 'A');
-    for (size_t i = 0; i < length; i += 16) {
-        __m128i *block = (__m128i *)(outLower->bytes + i);
-        __m128i b = _mm_load_si128(block);
-        __m128i upper = _mm_and_si128(_mm_cmpgt_epi8(b, beforeA), _mm_cmplt_epi8(b, afterZ));
-        _mm_store_si128(block, _mm_add_epi8(b, _mm_and_si128(upper, toLower)));
-    }
-#else
-    for (size_t i = 0; i < length; i++) {
-        outLower->bytes[i] = lowerCase(outLower->bytes[i]);
-    }
-#endif
-    return true;
-}
-
-// Whether the lower-cased name holds the lower-case term of inTermLength (at least 1) bytes.
-bool lowerNameHolds(const LowerName &inName, const char *inTerm, int inTermLength) {
-    int lastStart = inName.length - inTermLength;
-#if defined(__SSE2__)
-    // Candidates are the places where the term's first two bytes stand (its NUL for a term of
-    // one byte, which then matches every place, checked in full below).
-    const __m128i first = _mm_set1_epi8(inTerm[0]);
-    const __m128i second = _mm_set1_epi8(inTermLength > 1 ? inTerm[1] : inTerm[0]);
-    const int pairShift = inTermLength > 1 ? 1 : 0;
-    for (int i = 0; i <= lastStart; i += 16) {
-        __m128i a = _mm_load_si128((const __m128i *)(inName.bytes + i));
-        __m128i b = _mm_loadu_si128((const __m128i *)(inName.bytes + i + pairShift));
-        unsigned int candidates = (unsigned int)_mm_movemask_epi8(
-            _mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, second)));
-        if (lastStart - i < 15) {
-            candidates &= (2u << (lastStart - i)) - 1;
-        }
-        while (candidates != 0) {
-            int at = i + __builtin_ctz(candidates);
-            if (memcmp(inName.bytes + at, inTerm, (size_t)inTermLength) == 0) {
-                return true;
-            }
-            candidates &= candidates - 1;
-        }
-    }
-    return false;
-#else
-    for (int at = 0; at <= lastStart; at++) {
-        if (memcmp(inName.bytes + at, inTerm, (size_t)inTermLength) == 0) {
-            return true;
-        }
-    }
-    return false;
-#endif
-}
-
 // A word a kept name must hold (the further include terms) or must not (the exclude terms).
 struct Term {
     const char *text;
     int length;
     bool mustHold;
+#if defined(__SSE2__)
+    // The first two letters each spread over a block, made once per search, not per name.
+    __m128i first, second;
+#endif
 };
 
+Term makeTerm(const char *inText, int inLength, bool inMustHold) {
+    Term t;
+    t.text = inText;
+    t.length = inLength;
+    t.mustHold = inMustHold;
+#if defined(__SSE2__)
+    t.first = _mm_set1_epi8(inText[0]);
+    t.second = _mm_set1_epi8(inLength > 1 ? inText[1] : inText[0]);
+#endif
+    return t;
+}
+
+#if defined(__SSE2__)
+
+// Names are lower-cased into blocks held in registers and loaded straight from the name, never
+// from a copy: a block read back from a buffer just written piecewise waits for the writes to
+// land, and that wait cost more than the whole look-up.
+
+// The inLength (0 to 15) bytes at inBytes in the low end of a block, zeros above, reading no
+// byte past them: two reads of eight (or of four) that overlap where the length is not whole.
+__m128i loadShortBlock(const char *inBytes, int inLength) {
+    if (inLength >= 8) {
+        __m128i low = _mm_loadl_epi64((const __m128i *)inBytes);
+        __m128i high = _mm_loadl_epi64((const __m128i *)(inBytes + inLength - 8));
+        // A shift of 64 bits (a length of 8) leaves nothing, as it should.
+        high = _mm_srl_epi64(high, _mm_cvtsi32_si128(8 * (16 - inLength)));
+        return _mm_unpacklo_epi64(low, high);
+    }
+    uint64_t bytes = 0;
+    if (inLength >= 4) {
+        uint32_t head, tail;
+        memcpy(&head, inBytes, 4);
+        memcpy(&tail, inBytes + inLength - 4, 4);
+        // The shared bytes are the same in both reads.
+        bytes = head | ((uint64_t)tail << (8 * (inLength - 4)));
+    } else {
+        for (int i = 0; i < inLength; i++) {
+            bytes |= (uint64_t)(unsigned char)inBytes[i] << (8 * i);
+        }
+    }
+    return _mm_set_epi64x(0, (long long)bytes);
+}
+
+__m128i lowerBlock(__m128i inBlock) {
+    const __m128i beforeA = _mm_set1_epi8('A' - 1), afterZ = _mm_set1_epi8('Z' + 1);
+    __m128i upper = _mm_and_si128(_mm_cmpgt_epi8(inBlock, beforeA),
+                                  _mm_cmplt_epi8(inBlock, afterZ));
+    return _mm_add_epi8(inBlock, _mm_and_si128(upper, _mm_set1_epi8('a' - 'A')));
+}
+
+// A lower-cased name of up to 64 bytes, zeros after its end.
+struct BlockName {
+    static const int maxBlocks = 4;
+    __m128i blocks[maxBlocks];
+    int numBlocks;
+};
+
+void blockName(const char *inName, int inLength, BlockName *outName) {
+    int k = 0;
+    for (; 16 * (k + 1) <= inLength; k++) {
+        outName->blocks[k] = lowerBlock(_mm_loadu_si128((const __m128i *)(inName + 16 * k)));
+    }
+    if (16 * k < inLength) {
+        outName->blocks[k] = lowerBlock(loadShortBlock(inName + 16 * k, inLength - 16 * k));
+        k++;
+    }
+    outName->numBlocks = k;
+}
+
+// Bit i set where byte i of the name is the spread letter.
+unsigned int placesInBlock(__m128i inBlock, __m128i inSpread) {
+    return (unsigned int)_mm_movemask_epi8(_mm_cmpeq_epi8(inBlock, inSpread));
+}
+
+uint64_t placesOf(const BlockName &inName, __m128i inSpread) {
+    uint64_t places = 0;
+    for (int k = 0; k < inName.numBlocks; k++) {
+        places |= (uint64_t)placesInBlock(inName.blocks[k], inSpread) << (16 * k);
+    }
+    return places;
+}
+
+// Whether the name holds the term: some start where every letter of the term stands at its
+// offset. The starts of the first two letters rule out most names at once; the zeros after the
+// name's end match no letter, so no start runs past the end. The short form is the one block
+// of a name under 16 bytes.
+bool blockHolds(__m128i inBlock, const Term &inTerm) {
+    if (inTerm.length > 16) {
+        return false;
+    }
+    unsigned int starts = placesInBlock(inBlock, inTerm.first);
+    if (inTerm.length > 1) {
+        starts &= placesInBlock(inBlock, inTerm.second) >> 1;
+    }
+    for (int j = 2; j < inTerm.length && starts != 0; j++) {
+        starts &= placesInBlock(inBlock, _mm_set1_epi8(inTerm.text[j])) >> j;
+    }
+    return starts != 0;
+}
+
+bool blockNameHolds(const BlockName &inName, const Term &inTerm) {
+    if (inTerm.length > 16 * inName.numBlocks) {
+        return false;
+    }
+    uint64_t starts = placesOf(inName, inTerm.first);
+    if (inTerm.length > 1) {
+        starts &= placesOf(inName, inTerm.second) >> 1;
+    }
+    for (int j = 2; j < inTerm.length && starts != 0; j++) {
+        starts &= placesOf(inName, _mm_set1_epi8(inTerm.text[j])) >> j;
+    }
+    return starts != 0;
+}
+
 bool nameKept(const char *inName, SimpleVector<Term> *inTerms) {
-    LowerName lower;
-    bool fast = lowerName(inName, &lower);
-    for (int t = 0; t < inTerms->size(); t++) {
+    size_t length = strlen(inName);
+    int numTerms = inTerms->size();
+    if (length < 16) {
+        __m128i block = lowerBlock(loadShortBlock(inName, (int)length));
+        for (int t = 0; t < numTerms; t++) {
+            Term *term = inTerms->getElementFast(t);
+            if (blockHolds(block, *term) != term->mustHold) {
+                return false;
+            }
+        }
+        return true;
+    }
+    BlockName name;
+    name.numBlocks = 0;
+    bool fast = length <= (size_t)(16 * BlockName::maxBlocks);
+    if (fast) {
+        blockName(inName, (int)length, &name);
+    }
+    for (int t = 0; t < numTerms; t++) {
         Term *term = inTerms->getElementFast(t);
-        bool holds = fast ? lowerNameHolds(lower, term->text, term->length)
-                          : holdsTerm(inName, term->text);
+        bool holds = fast ? blockNameHolds(name, *term) : holdsTerm(inName, term->text);
         if (holds != term->mustHold) {
             return false;
         }
     }
     return true;
 }
+
+#else
+
+bool nameKept(const char *inName, SimpleVector<Term> *inTerms) {
+    for (int t = 0; t < inTerms->size(); t++) {
+        Term *term = inTerms->getElementFast(t);
+        if (holdsTerm(inName, term->text) != term->mustHold) {
+            return false;
+        }
+    }
+    return true;
+}
+
+#endif
 
 }  // namespace
 
@@ -237,13 +315,13 @@ void Picker::searchTerms(char *inLowerText, int *outNumRemaining) {
         int length = (int)strlen(parts[i]);
         if (parts[i][0] == '-') {
             if (length >= 2) {
-                filters.push_back({parts[i] + 1, length - 1, false});
+                filters.push_back(makeTerm(parts[i] + 1, length - 1, false));
             }
         } else if (length > 0) {
             if (firstInclude == NULL) {
                 firstInclude = parts[i];
             } else {
-                filters.push_back({parts[i], length, true});
+                filters.push_back(makeTerm(parts[i], length, true));
             }
         }
     }
