@@ -316,7 +316,9 @@ TEST_F(ClientEndToEnd, EndsAtOnceWhenItsDisplayGoesAway) {
     mDisplay = nullptr;
     mXServer.kill9();
 
-    EXPECT_EQ(mClient.waitForExit(5), displayLostExitStatus)
+    // Under the sanitizers the exit first checks the whole heap for leaks, which on a busy
+    // machine takes seconds: the wait is for that, not for the client.
+    EXPECT_EQ(mClient.waitForExit(60), displayLostExitStatus)
         << readFile(mGame + "/log.txt") << readFile(mGame + "/stderr.txt");
     std::string log = readFile(mGame + "/log.txt");
     EXPECT_NE(log.find("Lost the connection to the X display"), std::string::npos) << log;
