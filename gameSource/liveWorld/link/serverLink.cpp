@@ -24,7 +24,8 @@ bool isHeldMessageOf(const char *inText, int inID) {
     }
     char word[4] = { inText[0], inText[1], '\n', '\0' };
     WireScanner scan(inText);
-    int id;
+    // Read only when the scan succeeds, but the optimiser cannot always see that through it.
+    int id = 0;
     return scan.literal(word) && scan.readInt(&id, INT_MIN, INT_MAX) && id == inID;
 }
 
