@@ -3,8 +3,8 @@
 #include <stdio.h>
 #include <unistd.h>
 
-#include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "brassLoom/game/Font.h"
@@ -102,18 +102,45 @@ const std::string extremes[] = {"2147483647", "-2147483648", "-1", "0",
                                 std::to_string(kMaxCellDistance - 1),
                                 std::to_string(1 - kMaxCellDistance)};
 
+// Where each number of the template lies, as its start and length: a run of digits with an
+// optional minus before it and an optional fraction after it, the leftmost first.
+std::vector<std::pair<size_t, size_t>> numbersIn(const std::string &inTemplate) {
+    auto isDigitAt = [&](size_t inAt) {
+        return inAt < inTemplate.size() && inTemplate[inAt] >= '0' && inTemplate[inAt] <= '9';
+    };
+    std::vector<std::pair<size_t, size_t>> found;
+    size_t at = 0;
+    while (at < inTemplate.size()) {
+        size_t start = at;
+        size_t end = (inTemplate[at] == '-' && isDigitAt(at + 1)) ? at + 1 : at;
+        if (!isDigitAt(end)) {
+            at++;
+            continue;
+        }
+        while (isDigitAt(end)) {
+            end++;
+        }
+        if (end < inTemplate.size() && inTemplate[end] == '.' && isDigitAt(end + 1)) {
+            for (end++; isDigitAt(end); end++) {
+            }
+        }
+        found.push_back({start, end - start});
+        at = end;
+    }
+    return found;
+}
+
 // The message with its inField-th number replaced by inValue (-1: unchanged), as it goes on
 // the wire.
 std::string wireForm(const std::string &inTemplate, int inField, const std::string &inValue) {
-    static const std::regex number("-?[0-9]+(\\.[0-9]+)?");
     std::string text;
     int field = 0;
     size_t last = 0;
-    for (std::sregex_iterator m(inTemplate.begin(), inTemplate.end(), number), end; m != end;
-         ++m, ++field) {
-        text += inTemplate.substr(last, (size_t)m->position() - last);
-        text += field == inField ? inValue : m->str();
-        last = (size_t)(m->position() + m->length());
+    for (const std::pair<size_t, size_t> &n : numbersIn(inTemplate)) {
+        text += inTemplate.substr(last, n.first - last);
+        text += field == inField ? inValue : inTemplate.substr(n.first, n.second);
+        last = n.first + n.second;
+        field++;
     }
     text += inTemplate.substr(last);
     if (text.compare(0, 3, "MC:") != 0) {
@@ -126,10 +153,7 @@ std::string wireForm(const std::string &inTemplate, int inField, const std::stri
 }
 
 int numberCount(const std::string &inTemplate) {
-    static const std::regex number("-?[0-9]+(\\.[0-9]+)?");
-    return (int)std::distance(
-        std::sregex_iterator(inTemplate.begin(), inTemplate.end(), number),
-        std::sregex_iterator());
+    return (int)numbersIn(inTemplate).size();
 }
 
 SpriteHandle whiteSprite() {
