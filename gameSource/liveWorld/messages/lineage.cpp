@@ -231,11 +231,12 @@ class KinshipWords {
         template <int inSize>
         static const char *numbered(const char *(&ioSlots)[inSize], int inNumber,
                                     const char *inSuffix) {
-            std::string key = std::to_string(inNumber) + inSuffix;
-            if (inNumber < 0 || inNumber >= inSize) {
-                return tr(key.c_str());
+            bool kept = inNumber >= 0 && inNumber < inSize;
+            if (kept && ioSlots[inNumber] != NULL) {
+                return ioSlots[inNumber];
             }
-            return cached(&ioSlots[inNumber], key.c_str());
+            std::string key = std::to_string(inNumber) + inSuffix;
+            return kept ? cached(&ioSlots[inNumber], key.c_str()) : tr(key.c_str());
         }
 
         void appendOrdinal(int inCousinNum);
