@@ -102,10 +102,42 @@ constexpr EvenBlanks evenBlanks;
 
 // Ids of one server come from one counter, so a lineage's ids mostly have one length: then
 // every number's place and shift are known. The numbers of inLength digits from inAt to
-// inEnd, each followed by one blank; how many.
+// inEnd, each followed by one blank; how many. Four at a time, their digits are summed in
+// pairs, fours and eights by multiply-adds of 16-bit lanes (the first of two lanes is the
+// higher digits), as digitsValue sums them in one 64-bit word.
 int readEvenNumbers(const char *inAt, const char *inEnd, int inLength, int *outValues) {
     int count = 0;
-    for (const char *at = inAt; at < inEnd; at += inLength + 1) {
+    const int stride = inLength + 1;
+    const __m128i shift = _mm_cvtsi32_si128(8 * (8 - inLength));
+    const __m128i zeroDigit = _mm_set1_epi8('0');
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i tensAndOnes = _mm_set1_epi32(1 << 16 | 10);
+    const __m128i hundreds = _mm_set1_epi32(1 << 16 | 100);
+    const __m128i tenThousands = _mm_set1_epi32(1 << 16 | 10000);
+    const char *at = inAt;
+    for (; at + 3 * stride < inEnd; at += 4 * stride) {
+        __m128i numbers[4];
+        for (int i = 0; i < 4; i++) {
+            numbers[i] = _mm_loadl_epi64((const __m128i *)(const void *)(at + i * stride));
+        }
+        // Each number's digits in the top bytes of its 64-bit lane, zeros before them.
+        __m128i firstTwo = _mm_sll_epi64(
+            _mm_sub_epi8(_mm_unpacklo_epi64(numbers[0], numbers[1]), zeroDigit), shift);
+        __m128i lastTwo = _mm_sll_epi64(
+            _mm_sub_epi8(_mm_unpacklo_epi64(numbers[2], numbers[3]), zeroDigit), shift);
+        __m128i pairs[4] = {
+            _mm_madd_epi16(_mm_unpacklo_epi8(firstTwo, zero), tensAndOnes),
+            _mm_madd_epi16(_mm_unpackhi_epi8(firstTwo, zero), tensAndOnes),
+            _mm_madd_epi16(_mm_unpacklo_epi8(lastTwo, zero), tensAndOnes),
+            _mm_madd_epi16(_mm_unpackhi_epi8(lastTwo, zero), tensAndOnes)};
+        __m128i foursOfFirst = _mm_madd_epi16(_mm_packs_epi32(pairs[0], pairs[1]), hundreds);
+        __m128i foursOfLast = _mm_madd_epi16(_mm_packs_epi32(pairs[2], pairs[3]), hundreds);
+        __m128i values =
+            _mm_madd_epi16(_mm_packs_epi32(foursOfFirst, foursOfLast), tenThousands);
+        _mm_storeu_si128((__m128i *)(void *)(outValues + count), values);
+        count += 4;
+    }
+    for (; at < inEnd; at += stride) {
         uint64_t bytes;
         memcpy(&bytes, at, 8);
         outValues[count++] = (int)digitsValue(bytes, inLength);

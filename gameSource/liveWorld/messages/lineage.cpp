@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "brassLoom/util/TranslationManager.h"
 #include "brassLoom/util/stringUtils.h"
 #include "gameSource/content/objectBank.h"
@@ -73,22 +77,26 @@ class LineageIndex {
             mSlots.assign((size_t)mSize, Slot());
             for (int i = 0; i < n; i++) {
                 int id = inLin->getElementDirect(i);
-                unsigned int filterBit = hashOf(id) >> filterShift;
-                mFilter[filterBit / 64] |= 1ull << (filterBit % 64);
+                mFilter[hashOf(id) >> filterShift] = 1;
                 Slot &slot = mSlots[(size_t)slotOf(id)];
                 if (slot.indexPlusOne == 0) {
                     slot.id = id;
                     slot.indexPlusOne = i + 1;
+                } else {
+                    mHasRepeats = true;
                 }
             }
         }
 
+        // No id comes twice in the lineage: each id's first index is then its only one.
+        bool hasRepeats() const { return mHasRepeats; }
+
         // False when the id is surely not there: most ids asked about are not, and the filter
         // turns nearly all of them away without a walk along the slots.
-        bool mayHold(int inID) const {
-            unsigned int filterBit = hashOf(inID) >> filterShift;
-            return (mFilter[filterBit / 64] >> (filterBit % 64) & 1) != 0;
-        }
+        bool mayHold(int inID) const { return filterByte(inID) != 0; }
+
+        // mayHold as a byte, 1 or 0, for a caller asking about many ids at once.
+        unsigned char filterByte(int inID) const { return mFilter[hashOf(inID) >> filterShift]; }
 
         // The first index of the id, or -1.
         int find(int inID) const {
@@ -117,15 +125,17 @@ class LineageIndex {
             int indexPlusOne = 0;
         };
 
-        // The filter has a bit for each value of the top 12 bits of a hash, 4096 for at most
-        // maxLineageLength ids: a bit left clear says no id of the lineage has those bits.
+        // The filter has a byte for each value of the top 12 bits of a hash, 4096 for at most
+        // maxLineageLength ids: a byte left 0 says no id of the lineage has those bits. Bytes,
+        // not bits, since asking it is then one load without a shift.
         static const int filterShift = 32 - 12;
 
         int mSize = 16;
         // An id's first slot is the top bits of the id multiplied.
         int mShift = 28;
         std::vector<Slot> mSlots;
-        uint64_t mFilter[(1 << (32 - filterShift)) / 64] = {};
+        unsigned char mFilter[1 << (32 - filterShift)] = {};
+        bool mHasRepeats = false;
 };
 
 // Fills the relation when one lineage holds the other person; false otherwise.
@@ -152,26 +162,87 @@ bool findDirectLine(const LineageIndex &inOurIndex, SimpleVector<int> *inTheirLi
     return false;
 }
 
+// A bit for each of the 64 bytes that is not 0.
+uint64_t nonZeroByteMask(const unsigned char *inBytes) {
+#if defined(__SSE2__)
+    uint64_t mask = 0;
+    for (int i = 0; i < 4; i++) {
+        __m128i bytes;
+        memcpy(&bytes, inBytes + 16 * i, sizeof(bytes));
+        __m128i isZero = _mm_cmpeq_epi8(bytes, _mm_setzero_si128());
+        mask |= (uint64_t)(unsigned int)(~_mm_movemask_epi8(isZero) & 0xFFFF) << (16 * i);
+    }
+    return mask;
+#else
+    uint64_t mask = 0;
+    for (int i = 0; i < 64; i++) {
+        mask |= (uint64_t)(inBytes[i] != 0) << i;
+    }
+    return mask;
+#endif
+}
+
+// How many ids from inTheirs[inT] on equal those from inOurs[inO] on, one for one.
+int sharedRunLength(const int *inTheirs, int inTheirCount, int inT, const int *inOurs,
+                    int inOurCount, int inO) {
+    int run = 0;
+    while (inT + run < inTheirCount && inO + run < inOurCount &&
+           inTheirs[inT + run] == inOurs[inO + run]) {
+        run++;
+    }
+    return run;
+}
+
 // The nearest common ancestor's index in each lineage (the lowest index o of ours whose id
 // they hold, and their first index t of it); false when there is none. One pass over theirs
-// against the index of ours.
-bool findCommonAncestor(const LineageIndex &inOurIndex, SimpleVector<int> *inTheirLin, int *outO,
-                        int *outT) {
+// against the index of ours: the filter is asked about 64 ids at a time without a branch each,
+// since its answers are too mixed to guess, and only those it lets through are looked up.
+// Past a common ancestor two lineages mostly go on as one: while their ids follow ours one for
+// one, each sits later in ours than the one found (when no id of ours comes twice), so none of
+// them can be nearer and they are stepped over.
+bool findCommonAncestor(const LineageIndex &inOurIndex, SimpleVector<int> *inOurLin,
+                        SimpleVector<int> *inTheirLin, int *outO, int *outT) {
     const int *theirs = inTheirLin->getElementFast(0);
     int n = inTheirLin->size();
+    const int *ours = inOurLin->getElementFast(0);
+    int ourCount = inOurLin->size();
     int bestO = -1, bestT = -1;
-    for (int t = 0; t < n; t++) {
-        if (!inOurIndex.mayHold(theirs[t])) {
-            continue;
+    int base = 0;
+    while (base < n && bestO != 0) {
+        int inBlock = n - base < 64 ? n - base : 64;
+        int next = base + inBlock;
+        unsigned char answers[64] = {};
+        for (int k = 0; k < inBlock; k++) {
+            answers[k] = inOurIndex.filterByte(theirs[base + k]);
         }
-        int o = inOurIndex.find(theirs[t]);
-        if (o != -1 && (bestO == -1 || o < bestO)) {
-            bestO = o;
-            bestT = t;
-            if (bestO == 0) {
-                break;
+        uint64_t candidates = nonZeroByteMask(answers);
+        int skipTo = base;
+        while (candidates != 0) {
+            int t = base + __builtin_ctzll(candidates);
+            candidates &= candidates - 1;
+            if (t < skipTo) {
+                continue;
+            }
+            int o = inOurIndex.find(theirs[t]);
+            if (o == -1) {
+                continue;
+            }
+            if (bestO == -1 || o < bestO) {
+                bestO = o;
+                bestT = t;
+                if (bestO == 0) {
+                    break;
+                }
+            }
+            if (!inOurIndex.hasRepeats()) {
+                skipTo = t + 1 + sharedRunLength(theirs, n, t + 1, ours, ourCount, o + 1);
+                if (skipTo > next) {
+                    next = skipTo;
+                    break;
+                }
             }
         }
+        base = next;
     }
     *outO = bestO;
     *outT = bestT;
@@ -506,7 +577,7 @@ char *relationName(SimpleVector<int> *inOurLin, const LineageIndex &inOurIndex,
     Relation relation;
     if (!findDirectLine(inOurIndex, inTheirLin, inOurID, inTheirID, male, &relation)) {
         int o, t;
-        if (!findCommonAncestor(inOurIndex, inTheirLin, &o, &t)) {
+        if (!findCommonAncestor(inOurIndex, inOurLin, inTheirLin, &o, &t)) {
             if (inOurEveID != -1 && inOurEveID == inTheirEveID) {
                 return stringDuplicate(ioWords->word(kDistantRelative));
             }

@@ -126,6 +126,24 @@ TEST_F(Kinship, LongLineagesFindTheNearestAncestorAtItsFirstPlace) {
     EXPECT_EQ(relation(ours, theirs), "[your] [2th] [cousin] [manyTimes] [removed]");
 }
 
+// Where their lineage goes on as ours for a while (across the 64 ids asked about at once), a
+// nearer ancestor after that stretch is still found, and so is one that ours holds twice.
+TEST_F(Kinship, ANearerAncestorAfterASharedStretchIsFound) {
+    std::vector<int> ours;
+    for (int i = 0; i < 100; i++) {
+        ours.push_back(1000 + i);
+    }
+    std::vector<int> theirs;
+    for (int i = 0; i < 50; i++) {
+        theirs.push_back(2000 + i);
+    }
+    theirs.insert(theirs.end(), ours.begin() + 10, ours.begin() + 41);
+    EXPECT_EQ(relation(ours, theirs), "[your] [10th] [cousin] [manyTimes] [removed]");
+    theirs.push_back(ours[5]);
+    EXPECT_EQ(relation(ours, theirs), "[your] [5th] [cousin] [manyTimes] [removed]");
+    EXPECT_EQ(relation({500, 501, 500, 502}, {7, 8, 501, 500}), "[your] [great][great][niece]");
+}
+
 TEST_F(Kinship, NoCommonAncestor) {
     EXPECT_EQ(relation({12}, {13}, femaleBody, 20, 5, 5), "[distantRelative]");
     EXPECT_EQ(relation({12}, {13}, femaleBody, 20, -1, -1), "NULL");
