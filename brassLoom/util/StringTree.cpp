@@ -4,14 +4,33 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <new>
+
 #include "brassLoom/util/SimpleVector.h"
 
 // One per distinct value. The mark is set while one query collects, so a value reached
-// through several suffixes is taken once.
+// through several suffixes is taken once. The string the value was inserted under lies right
+// after the holder in the same allocation: a query touches the holder anyway, so handing out
+// the string costs no further miss.
 struct valueHolder {
     void *value;
     char mark;
+    char *text;
 };
+
+valueHolder *makeHolder(void *inValue, const char *inText, size_t inLength) {
+    char *block = new char[sizeof(valueHolder) + inLength + 1];
+    valueHolder *h = new (block) valueHolder;
+    h->value = inValue;
+    h->mark = false;
+    h->text = block + sizeof(valueHolder);
+    memcpy(h->text, inText, inLength + 1);
+    return h;
+}
+
+void freeHolder(valueHolder *inHolder) {
+    delete [] (char *)inHolder;
+}
 
 
 // Finds the one holder of a value. 2000 bins keep the lookups on insert and remove short
@@ -24,7 +43,7 @@ class ValueHashTable {
         ~ValueHashTable() {
             for (int b = 0; b < NUM_BINS; b++) {
                 for (int i = 0; i < mBins[b].size(); i++) {
-                    delete mBins[b].getElementDirect(i);
+                    freeHolder(mBins[b].getElementDirect(i));
                 }
             }
         }
@@ -104,6 +123,8 @@ struct StringTreeCollection {
     // Negative: take without limit (counting).
     int numToGet;
     void **outValues;
+    // NULL, or gets each value's string beside outValues.
+    const char **outTexts;
     int numTaken;
     int numCounted;
     // Every holder marked by this walk, so the marks can be cleared afterwards.
@@ -143,6 +164,9 @@ void collectValues(StringTreeNode *inNode, StringTreeCollection *inC) {
         else if (inC->numToGet != 0) {
             if (inC->outValues != NULL) {
                 inC->outValues[inC->numTaken] = h->value;
+            }
+            if (inC->outTexts != NULL) {
+                inC->outTexts[inC->numTaken] = h->text;
             }
             inC->numTaken++;
             if (inC->numToGet > 0) {
@@ -211,9 +235,7 @@ void StringTree::insert(const char *inString, void *inValue) {
 
     valueHolder *holder = mHashTable->lookup(inValue);
     if (holder == NULL) {
-        holder = new valueHolder;
-        holder->value = inValue;
-        holder->mark = false;
+        holder = makeHolder(inValue, inString, (size_t)length);
         mHashTable->add(holder);
     }
 
@@ -290,7 +312,7 @@ void StringTree::remove(const char *inString, void *inValue) {
         removeSuffix(&(inString[i]), holder);
     }
     mHashTable->remove(holder);
-    delete holder;
+    freeHolder(holder);
 
     if (mTreeRoot != NULL && mTreeRoot->isEmpty()) {
         delete mTreeRoot;
@@ -339,6 +361,7 @@ int StringTree::countMatches(const char *inSearch) {
     c.numToSkip = 0;
     c.numToGet = -1;
     c.outValues = NULL;
+    c.outTexts = NULL;
     c.numTaken = 0;
     c.numCounted = 0;
     collect(inSearch, &c);
@@ -348,6 +371,12 @@ int StringTree::countMatches(const char *inSearch) {
 
 int StringTree::getMatches(const char *inSearch, int inNumToSkip, int inNumToGet,
                            void **outValues) {
+    return getMatches(inSearch, inNumToSkip, inNumToGet, outValues, NULL);
+}
+
+
+int StringTree::getMatches(const char *inSearch, int inNumToSkip, int inNumToGet,
+                           void **outValues, const char **outTexts) {
     if (inNumToGet <= 0) {
         return 0;
     }
@@ -355,6 +384,7 @@ int StringTree::getMatches(const char *inSearch, int inNumToSkip, int inNumToGet
     c.numToSkip = inNumToSkip;
     c.numToGet = inNumToGet;
     c.outValues = outValues;
+    c.outTexts = outTexts;
     c.numTaken = 0;
     c.numCounted = 0;
     collect(inSearch, &c);

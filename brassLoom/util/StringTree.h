@@ -34,6 +34,12 @@ class StringTree {
         int getMatches(const char *inSearch, int inNumToSkip, int inNumToGet,
                        void **outValues);
 
+        // The same, and outTexts (which must hold inNumToGet too) gets the string each value
+        // was inserted under, kept by the tree until the value is removed: reading them
+        // touches none of the values.
+        int getMatches(const char *inSearch, int inNumToSkip, int inNumToGet,
+                       void **outValues, const char **outTexts);
+
         // Writes the tree to standard output as a graph description (a debugging aid).
         void print();
 

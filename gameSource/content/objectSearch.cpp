@@ -57,11 +57,10 @@ void keepShallowest(SimpleVector<int> *inIDs, SimpleVector<int> *inDepths, int i
     }
 }
 
-}  // namespace
-
-
-ObjectRecord **searchObjects(const char *inSearch, int inNumToSkip, int inNumToGet,
-                             int *outNumResults, int *outNumRemaining) {
+// searchObjects, with the texts when outTexts is not NULL.
+ObjectRecord **searchObjectsFor(const char *inSearch, int inNumToSkip, int inNumToGet,
+                                int *outNumResults, int *outNumRemaining,
+                                const char ***outTexts) {
     if (inNumToSkip < 0) {
         inNumToSkip = 0;
     }
@@ -80,7 +79,13 @@ ObjectRecord **searchObjects(const char *inSearch, int inNumToSkip, int inNumToG
         }
         *outNumRemaining = available - inNumToGet;
         ObjectRecord **results = new ObjectRecord *[inNumToGet];
-        *outNumResults = tree->getMatches(lower, inNumToSkip, inNumToGet, (void **)results);
+        const char **texts = NULL;
+        if (outTexts != NULL) {
+            texts = new const char *[inNumToGet > 0 ? inNumToGet : 1];
+            *outTexts = texts;
+        }
+        *outNumResults =
+            tree->getMatches(lower, inNumToSkip, inNumToGet, (void **)results, texts);
         delete [] lower;
         return results;
     }
@@ -110,7 +115,29 @@ ObjectRecord **searchObjects(const char *inSearch, int inNumToSkip, int inNumToG
     }
     *outNumRemaining = remaining;
     *outNumResults = found.size();
+    if (outTexts != NULL) {
+        const char **texts = new const char *[found.size() > 0 ? found.size() : 1];
+        for (int i = 0; i < found.size(); i++) {
+            texts[i] = found.getElementDirect(i)->description;
+        }
+        *outTexts = texts;
+    }
     return found.getElementArray();
+}
+
+}  // namespace
+
+ObjectRecord **searchObjects(const char *inSearch, int inNumToSkip, int inNumToGet,
+                             int *outNumResults, int *outNumRemaining) {
+    return searchObjectsFor(inSearch, inNumToSkip, inNumToGet, outNumResults, outNumRemaining,
+                            NULL);
+}
+
+ObjectRecord **searchObjectsWithTexts(const char *inSearch, int inNumToSkip, int inNumToGet,
+                                      int *outNumResults, int *outNumRemaining,
+                                      const char ***outTexts) {
+    return searchObjectsFor(inSearch, inNumToSkip, inNumToGet, outNumResults, outNumRemaining,
+                            outTexts);
 }
 
 void stripDescriptionComment(char *inString) {

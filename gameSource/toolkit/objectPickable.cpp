@@ -53,6 +53,17 @@ char ObjectPickable::canDelete(int inID) {
     return false;
 }
 
+void **ObjectPickable::searchWithTexts(const char *inSearch, int inNumToSkip, int inNumToGet,
+                                       int *outNumResults, int *outNumRemaining,
+                                       const char ***outTexts) {
+    if (strcmp(inSearch, ".") == 0) {
+        return Pickable::searchWithTexts(inSearch, inNumToSkip, inNumToGet, outNumResults,
+                                         outNumRemaining, outTexts);
+    }
+    return (void **)searchObjectsWithTexts(inSearch, inNumToSkip, inNumToGet, outNumResults,
+                                           outNumRemaining, outTexts);
+}
+
 FloatColor ObjectPickable::getTextColor(void *inObject) {
     ObjectRecord *r = (ObjectRecord *)inObject;
     FloatColor c = {0, 0, 0, 1};

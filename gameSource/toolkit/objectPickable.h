@@ -15,6 +15,9 @@ class ObjectPickable : public Pickable {
         virtual void draw(void *inObject, doublePair inPos) override;
         virtual int getID(void *inObject) override;
         virtual char canDelete(int inID) override;
+        virtual void **searchWithTexts(const char *inSearch, int inNumToSkip, int inNumToGet,
+                                       int *outNumResults, int *outNumRemaining,
+                                       const char ***outTexts) override;
         virtual FloatColor getTextColor(void *inObject) override;
         virtual const char *getText(void *inObject) override;
         virtual SimpleVector<int> *getStack() override;

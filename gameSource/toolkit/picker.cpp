@@ -227,6 +227,18 @@ FloatColor Pickable::getTextColor(void *inObject) {
     return black;
 }
 
+void **Pickable::searchWithTexts(const char *inSearch, int inNumToSkip, int inNumToGet,
+                                 int *outNumResults, int *outNumRemaining,
+                                 const char ***outTexts) {
+    void **things = search(inSearch, inNumToSkip, inNumToGet, outNumResults, outNumRemaining);
+    const char **texts = new const char *[*outNumResults > 0 ? *outNumResults : 1];
+    for (int i = 0; i < *outNumResults; i++) {
+        texts[i] = getText(things[i]);
+    }
+    *outTexts = texts;
+    return things;
+}
+
 char Pickable::isSearchable() {
     return true;
 }
@@ -325,25 +337,14 @@ void Picker::searchTerms(char *inLowerText, int *outNumRemaining) {
             }
         }
     }
+    // Things live all over memory: their names come beside them from the source's index, so
+    // the filtering reaches no thing.
     int numMatches, sourceRemaining;
-    void **matches = mPickable->search(firstInclude, 0, allMatches,
-                                       &numMatches, &sourceRemaining);
-    // Things and their names live all over memory, and a name is reached through its thing.
-    // The names are first gathered in a loop that asks for nothing else, so that the misses on
-    // the things overlap; then each name is fetched a few matches before it is read.
-    const char **names = new const char *[numMatches > 0 ? numMatches : 1];
-    const int thingAhead = 16, nameAhead = 8;
-    for (int m = 0; m < numMatches; m++) {
-        if (m + thingAhead < numMatches) {
-            __builtin_prefetch(matches[m + thingAhead]);
-        }
-        names[m] = mPickable->getText(matches[m]);
-    }
+    const char **names;
+    void **matches = mPickable->searchWithTexts(firstInclude, 0, allMatches, &numMatches,
+                                                &sourceRemaining, &names);
     SimpleVector<void *> kept;
     for (int m = 0; m < numMatches; m++) {
-        if (m + nameAhead < numMatches) {
-            __builtin_prefetch(names[m + nameAhead]);
-        }
         if (nameKept(names[m], &filters)) {
             kept.push_back(matches[m]);
         }

@@ -23,6 +23,14 @@ class Pickable {
         virtual void **search(const char *inSearch, int inNumToSkip, int inNumToGet,
                               int *outNumResults, int *outNumRemaining) = 0;
 
+        // search, and *outTexts gets a new array (freed by the caller) of each thing's name to
+        // match words against, in any letter case, valid as long as the things are. Here the
+        // names getText gives; a source that keeps its names beside its index hands those out
+        // without reaching each thing.
+        virtual void **searchWithTexts(const char *inSearch, int inNumToSkip, int inNumToGet,
+                                       int *outNumResults, int *outNumRemaining,
+                                       const char ***outTexts);
+
         // Draws the thing's picture centred near inPos in the current draw colour.
         virtual void draw(void *inObject, doublePair inPos) = 0;
         virtual int getID(void *inObject) = 0;

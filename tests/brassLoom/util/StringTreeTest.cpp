@@ -147,6 +147,18 @@ TEST(StringTree, AgreesWithBruteForceOnRandomStrings) {
             }
             ASSERT_EQ(paged.size(), expected.size());
             ASSERT_EQ(std::set<void *>(paged.begin(), paged.end()), expected);
+
+            // The same matches come with the strings their values were inserted under.
+            int room = (int)expected.size() + 1;
+            std::vector<void *> found((size_t)room);
+            std::vector<const char *> texts((size_t)room);
+            int n = tree.getMatches(search.c_str(), 0, room, found.data(), texts.data());
+            ASSERT_EQ(n, (int)expected.size());
+            for (int k = 0; k < n; k++) {
+                ASSERT_EQ(found[(size_t)k], paged[(size_t)k]);
+                int index = (int)((int *)found[(size_t)k] - items.data());
+                ASSERT_STREQ(texts[(size_t)k], strings[(size_t)index].c_str());
+            }
         }
     };
 
