@@ -100,6 +100,50 @@ struct EvenBlanks {
 
 constexpr EvenBlanks evenBlanks;
 
+// A window of whole numbers of one length (1 to 8), each followed by one blank, from a
+// number's start: its bytes (as many whole numbers as 64 bytes hold), and per byte what to
+// flip it with (a blank where a blank stands, '0' elsewhere) and the most the flipped byte may
+// be (0 for a blank, 9 for a digit, anything past the window).
+struct EvenWindow {
+    unsigned char flip[64];
+    unsigned char most[64];
+    int bytes;
+};
+
+struct EvenWindows {
+    EvenWindow windows[9];
+    constexpr EvenWindows() : windows() {
+        for (int length = 1; length <= 8; length++) {
+            EvenWindow &w = windows[length];
+            w.bytes = 64 / (length + 1) * (length + 1);
+            for (int i = 0; i < 64; i++) {
+                bool blank = i % (length + 1) == length;
+                w.flip[i] = blank ? ' ' : '0';
+                w.most[i] = i >= w.bytes ? 255 : blank ? 0 : 9;
+            }
+        }
+    }
+    constexpr const EvenWindow &operator[](int inLength) const { return windows[inLength]; }
+};
+
+constexpr EvenWindows evenWindows;
+
+// Whether the 64 bytes at inAt are the window's numbers: one compare a block, where telling
+// digits and blanks apart takes two.
+bool holdsEvenWindow(const char *inAt, const EvenWindow &inWindow) {
+    unsigned int all = 0xFFFF;
+    for (int i = 0; i < 4; i++) {
+        __m128i bytes, flip, most;
+        memcpy(&bytes, inAt + 16 * i, sizeof(bytes));
+        memcpy(&flip, inWindow.flip + 16 * i, sizeof(flip));
+        memcpy(&most, inWindow.most + 16 * i, sizeof(most));
+        __m128i flipped = _mm_xor_si128(bytes, flip);
+        all &= (unsigned int)_mm_movemask_epi8(
+            _mm_cmpeq_epi8(_mm_min_epu8(flipped, most), flipped));
+    }
+    return all == 0xFFFF;
+}
+
 // Ids of one server come from one counter, so a lineage's ids mostly have one length: then
 // every number's place and shift are known. The numbers of inLength digits from inAt to
 // inEnd, each followed by one blank; how many. Four at a time, their digits are summed in
@@ -155,7 +199,17 @@ int readNumberRun(const char *inAt, const char *inEnd, int *outValues, int inMax
 #if defined(__SSE2__)
     // A window of up to 64 bytes holds at most 32 numbers, and the last of them is read as the
     // eight bytes from its start. Near the end the window shrinks to 32 or 16 bytes.
+    // Once a window is of one length, the next full one is first tried as the same.
+    int evenLength = 0;
     while (inMaxValues - count >= 32 && inEnd - p >= 16 + 8) {
+        if (evenLength != 0 && inEnd - p >= 64 + 8 &&
+            holdsEvenWindow(p, evenWindows[evenLength])) {
+            int bytes = evenWindows[evenLength].bytes;
+            count += readEvenNumbers(p, p + bytes - 1, evenLength, outValues + count);
+            p += bytes;
+            continue;
+        }
+        evenLength = 0;
         ptrdiff_t room = inEnd - p - 8;
         int blocks = room >= 64 ? 4 : (int)(room / 16);
         uint64_t digits = 0, blanks = 0;
@@ -190,6 +244,7 @@ int readNumberRun(const char *inAt, const char *inEnd, int *outValues, int inMax
         if (length >= 1 && length <= 8 && (blanks & window) == (evenBlanks[length] & window)) {
             count += readEvenNumbers(p, p + last, length, outValues + count);
             p += last + 1;
+            evenLength = length;
             continue;
         }
         uint64_t inWindow = digits & window;

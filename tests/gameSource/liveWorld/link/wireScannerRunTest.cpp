@@ -41,31 +41,36 @@ TEST(WireScannerRun, ReadsWhatTheScannerReadsAndStopsWhereItMayGoOn) {
         texts.push_back(repeated(pattern, 300));
     }
     // A number the run must leave to the scanner, at every place across a window.
-    const char *odd[] = {"123456789", "-5", "+5", "12abc", "x7", "\t", "1234567890", "99999999999"};
+    const char *odd[] = {"123456789", "-5", "+5", "12abc", "x7", "\t", "1234567890", "99999999999",
+                         "12:456", "123456!123456"};
     for (const char *token : odd) {
-        for (size_t at = 0; at < 90; at += 7) {
-            std::string text = repeated("123456 ", 200);
+        for (size_t at = 0; at < 220; at += 7) {
+            std::string text = repeated("123456 ", 400);
             text.insert(at, std::string(token) + " ");
             texts.push_back(text);
         }
     }
-    for (const std::string &text : texts) {
-        SCOPED_TRACE(text.substr(0, 80));
-        const int room = 40;
-        std::vector<int> values(room + 1, -7);
-        const char *stop = NULL;
-        int read = readNumberRun(text.c_str(), text.c_str() + text.size(), values.data(), room,
-                                 &stop);
-        ASSERT_LE(read, room);
-        EXPECT_EQ(values[(size_t)room], -7);
-        ASSERT_GE(stop, text.c_str());
-        ASSERT_LE(stop, text.c_str() + text.size());
-        std::vector<int> whole = scannedOneByOne(text.c_str());
-        std::vector<int> joined(values.begin(), values.begin() + read);
-        for (int value : scannedOneByOne(stop)) {
-            joined.push_back(value);
+    // A small room ends the run within its first windows; a large one lets windows of one
+    // length follow each other.
+    for (int room : {40, 400}) {
+        for (const std::string &text : texts) {
+            SCOPED_TRACE(text.substr(0, 80));
+            SCOPED_TRACE(room);
+            std::vector<int> values((size_t)room + 1, -7);
+            const char *stop = NULL;
+            int read = readNumberRun(text.c_str(), text.c_str() + text.size(), values.data(),
+                                     room, &stop);
+            ASSERT_LE(read, room);
+            EXPECT_EQ(values[(size_t)room], -7);
+            ASSERT_GE(stop, text.c_str());
+            ASSERT_LE(stop, text.c_str() + text.size());
+            std::vector<int> whole = scannedOneByOne(text.c_str());
+            std::vector<int> joined(values.begin(), values.begin() + read);
+            for (int value : scannedOneByOne(stop)) {
+                joined.push_back(value);
+            }
+            EXPECT_EQ(joined, whole);
         }
-        EXPECT_EQ(joined, whole);
     }
 }
 
