@@ -74,7 +74,9 @@ ServerLink::ServerLink(WorldSocket *inSocket)
       mPendingCMCompressedSize(0),
       mPendingCMDecompressedSize(0),
       mWaitForFrameMessages(false),
-      mServerFrameMessages(kFrameListCapacity),
+      mServerFrameMessages(new MessageRef[kFrameListCapacity]),
+      mFrameMessageCapacity(kFrameListCapacity),
+      mFrameMessageCount(0),
       mNextFrameMessage(0),
       mFrameBytes(0),
       mServerFrameReady(false),
@@ -96,6 +98,7 @@ ServerLink::~ServerLink() {
     resetForFreshStart();
     closeServerSocket();
     delete [] mServerSocketBuffer;
+    delete [] mServerFrameMessages;
 }
 
 bool ServerLink::openServerSocket(const char *inNumericalAddress, int inPort) {
@@ -155,8 +158,8 @@ int ServerLink::liveStart() {
     if (mHavePendingMapChunk && mPendingMapChunkMessage.offset < start) {
         start = mPendingMapChunkMessage.offset;
     }
-    for (int i = mNextFrameMessage; i < mServerFrameMessages.size(); i++) {
-        MessageRef *r = mServerFrameMessages.getElementFast(i);
+    for (int i = mNextFrameMessage; i < mFrameMessageCount; i++) {
+        const MessageRef *r = &mServerFrameMessages[i];
         if (r->owned == NULL && r->offset < start) {
             start = r->offset;
         }
@@ -184,8 +187,8 @@ void ServerLink::moveToFront(int inLiveStart, int inCapacity) {
     if (mHavePendingMapChunk) {
         mPendingMapChunkMessage.offset -= inLiveStart;
     }
-    for (int i = mNextFrameMessage; i < mServerFrameMessages.size(); i++) {
-        MessageRef *r = mServerFrameMessages.getElementFast(i);
+    for (int i = mNextFrameMessage; i < mFrameMessageCount; i++) {
+        MessageRef *r = &mServerFrameMessages[i];
         if (r->owned == NULL) {
             r->offset -= inLiveStart;
         }
@@ -467,7 +470,7 @@ char *ServerLink::nextServerMessage(int *outLength) {
         if (kind == kFrameEnd) {
             delete [] ref.owned;
             // An empty frame ends nothing.
-            if (mServerFrameMessages.size() > mNextFrameMessage) {
+            if (mFrameMessageCount > mNextFrameMessage) {
                 mServerFrameReady = true;
             }
             continue;
@@ -475,9 +478,9 @@ char *ServerLink::nextServerMessage(int *outLength) {
         if (kind == kMapChunk || kind == kPassesFrames) {
             return handOut(ref, outLength);
         }
-        mServerFrameMessages.push_back(ref);
+        appendFrameMessage(ref);
         mFrameBytes += ref.length;
-        if (mServerFrameMessages.size() > kMaxFrameMessages || mFrameBytes > kMaxFrameBytes) {
+        if (mFrameMessageCount > kMaxFrameMessages || mFrameBytes > kMaxFrameBytes) {
             freeFrameMessages();
             breakStream("a server frame past 10000 messages or 8 MiB");
             return NULL;
@@ -487,15 +490,37 @@ char *ServerLink::nextServerMessage(int *outLength) {
 }
 
 char *ServerLink::handOutFrameMessage(int *outLength) {
-    MessageRef ref = mServerFrameMessages.getElementDirectFast(mNextFrameMessage++);
-    if (mNextFrameMessage == mServerFrameMessages.size()) {
+    MessageRef ref = mServerFrameMessages[mNextFrameMessage++];
+    if (mNextFrameMessage == mFrameMessageCount) {
         clearFrame();
     }
     return handOut(ref, outLength);
 }
 
+void ServerLink::appendFrameMessage(const MessageRef &inRef) {
+    if (mFrameMessageCount == mFrameMessageCapacity) {
+        growFrameMessages();
+    }
+    mServerFrameMessages[mFrameMessageCount++] = inRef;
+}
+
+void ServerLink::growFrameMessages() {
+    MessageRef *grown = new MessageRef[2 * mFrameMessageCapacity];
+    memcpy(grown, mServerFrameMessages, sizeof(MessageRef) * (size_t)mFrameMessageCount);
+    delete [] mServerFrameMessages;
+    mServerFrameMessages = grown;
+    mFrameMessageCapacity *= 2;
+}
+
 void ServerLink::clearFrame() {
-    mServerFrameMessages.deleteAll();
+    if (mFrameMessageCapacity != kFrameListCapacity) {
+        // The new array first: the member never holds a freed pointer.
+        MessageRef *shrunk = new MessageRef[kFrameListCapacity];
+        delete [] mServerFrameMessages;
+        mServerFrameMessages = shrunk;
+        mFrameMessageCapacity = kFrameListCapacity;
+    }
+    mFrameMessageCount = 0;
     mNextFrameMessage = 0;
     mFrameBytes = 0;
     mServerFrameReady = false;
@@ -515,7 +540,10 @@ void ServerLink::gatherOrdinaryMessages() {
     int read = mRead;
     int scanFrom = mScanFrom > read ? mScanFrom : read;
     int frameBytes = mFrameBytes;
-    int frameMessages = mServerFrameMessages.size();
+    int frameMessages = mFrameMessageCount;
+    const int handedOut = mNextFrameMessage;
+    MessageRef *refs = mServerFrameMessages;
+    int capacity = mFrameMessageCapacity;
     int numTaken = 0;
     while (true) {
         const unsigned char *hash =
@@ -536,19 +564,25 @@ void ServerLink::gatherOrdinaryMessages() {
             break;
         }
         if (kind == kOrdinary) {
-            mServerFrameMessages.push_back({ read, length, NULL });
-            frameMessages++;
+            if (frameMessages == capacity) {
+                mFrameMessageCount = frameMessages;
+                growFrameMessages();
+                refs = mServerFrameMessages;
+                capacity = mFrameMessageCapacity;
+            }
+            refs[frameMessages++] = { read, length, NULL };
             frameBytes += length;
         }
         buffer[at] = '\0';
         numTaken++;
         read = at + 1;
         scanFrom = read;
-        if (kind == kFrameEnd && frameMessages > mNextFrameMessage) {
+        if (kind == kFrameEnd && frameMessages > handedOut) {
             mServerFrameReady = true;
             break;
         }
     }
+    mFrameMessageCount = frameMessages;
     mRead = read;
     mScanFrom = scanFrom;
     mFrameBytes = frameBytes;
@@ -560,8 +594,8 @@ void ServerLink::gatherOrdinaryMessages() {
 }
 
 void ServerLink::freeFrameMessages() {
-    for (int i = mNextFrameMessage; i < mServerFrameMessages.size(); i++) {
-        delete [] mServerFrameMessages.getElementFast(i)->owned;
+    for (int i = mNextFrameMessage; i < mFrameMessageCount; i++) {
+        delete [] mServerFrameMessages[i].owned;
     }
     clearFrame();
 }

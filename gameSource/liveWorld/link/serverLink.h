@@ -198,6 +198,8 @@ class ServerLink {
         // Empties the frame list and clears the frame state; its texts were handed out or
         // freed.
         void clearFrame();
+        void appendFrameMessage(const MessageRef &inRef);
+        void growFrameMessages();
         void clearPendingMapChunk();
 
         WorldSocket *mSocket;
@@ -226,7 +228,12 @@ class ServerLink {
         SimpleVector<char *> mReadyPendingReceivedMessages;
 
         bool mWaitForFrameMessages;
-        SimpleVector<MessageRef> mServerFrameMessages;
+        // The frame's messages: [0..mFrameMessageCount) gathered, the first
+        // mNextFrameMessage of them handed out. The storage doubles when full (the frame
+        // limits bound it) and is back to its first size once a frame is emptied.
+        MessageRef *mServerFrameMessages;
+        int mFrameMessageCapacity;
+        int mFrameMessageCount;
         int mNextFrameMessage;
         int mFrameBytes;
         bool mServerFrameReady;
@@ -316,9 +323,9 @@ inline char *ServerLink::cutPlainMessage(int *outLength) {
 inline char *ServerLink::getNextServerMessage(int *outLength) {
     if (mServerFrameReady && mOwedMapChunkPayload == 0 &&
         mReadyPendingReceivedMessages.size() == 0 && mOwnedHandedOut == NULL) {
-        MessageRef next = mServerFrameMessages.getElementDirectFast(mNextFrameMessage);
+        MessageRef next = mServerFrameMessages[mNextFrameMessage];
         if (next.owned == NULL) {
-            if (++mNextFrameMessage == mServerFrameMessages.size()) {
+            if (++mNextFrameMessage == mFrameMessageCount) {
                 clearFrame();
             }
             if (outLength != NULL) {
