@@ -13,6 +13,8 @@ namespace {
 const int kReadChunk = 512;
 // Live bytes few enough to move to the front at the start of every read.
 const int kCheapMoveBytes = 4096;
+// Read bytes shown to the "#" finder at once: eight chunks, well inside the first cache.
+const int kNoteBytes = 8 * kReadChunk;
 const int kInitialCapacity = 64 * 1024;
 // A frame's list keeps this capacity when emptied, so ordinary frames allocate nothing.
 const int kFrameListCapacity = 64;
@@ -184,6 +186,7 @@ void ServerLink::moveToFront(int inLiveStart, int inCapacity) {
     mRead -= inLiveStart;
     mEnd -= inLiveStart;
     mScanFrom -= inLiveStart;
+    mHashes.forget();
     if (mHavePendingMapChunk) {
         mPendingMapChunkMessage.offset -= inLiveStart;
     }
@@ -230,14 +233,25 @@ bool ServerLink::readServerSocketFull() {
         moveToFront(start, mCapacity);
     }
     int readThisCall = 0;
+    // The bytes read from here on are shown to the "#" finder a few chunks at a time, while
+    // they are still in the cache, and before they move.
+    int noted = mEnd;
     while (readThisCall < kMaxServerReadPerFrame) {
-        makeRoomForRead();
+        if (mCapacity - mEnd < kReadChunk) {
+            mHashes.noteArrived(mServerSocketBuffer, noted, mEnd);
+            makeRoomForRead();
+            noted = mEnd;
+        } else if (mEnd - noted >= kNoteBytes) {
+            mHashes.noteArrived(mServerSocketBuffer, noted, mEnd);
+            noted = mEnd;
+        }
         int numRead = mSocket->readBytes(mServerSocket, mServerSocketBuffer + mEnd, kReadChunk);
         if (numRead < 0) {
             printf("Failed to read from server socket at time %f\n", game_getCurrentTime());
             return false;
         }
         if (numRead == 0) {
+            mHashes.noteArrived(mServerSocketBuffer, noted, mEnd);
             return true;
         }
         if (numRead > kReadChunk) {
@@ -256,6 +270,7 @@ bool ServerLink::readServerSocketFull() {
             return false;
         }
     }
+    mHashes.noteArrived(mServerSocketBuffer, noted, mEnd);
     return true;
 }
 
@@ -304,15 +319,14 @@ void ServerLink::noteMessageTaken() {
 
 bool ServerLink::cutTextMessage(MessageRef *outRef) {
     int from = mScanFrom > mRead ? mScanFrom : mRead;
-    const void *hash = memchr(mServerSocketBuffer + from, '#', (size_t)(mEnd - from));
-    if (hash == NULL) {
+    int at = mHashes.find(mServerSocketBuffer, from, mEnd);
+    if (at < 0) {
         mScanFrom = mEnd;
         if (mEnd - mRead > kMaxServerTextMessageBytes) {
             breakStream("a message longer than 1 MiB");
         }
         return false;
     }
-    int at = (int)((const unsigned char *)hash - mServerSocketBuffer);
     int length = at - mRead;
     if (length > kMaxServerTextMessageBytes) {
         breakStream("a message longer than 1 MiB");
@@ -546,13 +560,11 @@ void ServerLink::gatherOrdinaryMessages() {
     int capacity = mFrameMessageCapacity;
     int numTaken = 0;
     while (true) {
-        const unsigned char *hash =
-            (const unsigned char *)memchr(buffer + scanFrom, '#', (size_t)(end - scanFrom));
-        if (hash == NULL) {
+        int at = mHashes.find(buffer, scanFrom, end);
+        if (at < 0) {
             scanFrom = end;
             break;
         }
-        int at = (int)(hash - buffer);
         int length = at - read;
         if (length > kMaxServerTextMessageBytes || frameMessages >= kMaxFrameMessages ||
             frameBytes + length > kMaxFrameBytes) {
@@ -643,6 +655,7 @@ void ServerLink::resetForFreshStart() {
     mRead = 0;
     mEnd = 0;
     mScanFrom = 0;
+    mHashes.forget();
     if (mCapacity != kInitialCapacity) {
         delete [] mServerSocketBuffer;
         mServerSocketBuffer = new unsigned char[kInitialCapacity];

@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "brassLoom/util/SimpleVector.h"
+#include "gameSource/liveWorld/link/hashFinder.h"
 #include "gameSource/liveWorld/link/messageTypes.h"
 #include "gameSource/liveWorld/link/worldSocket.h"
 
@@ -214,6 +215,8 @@ class ServerLink {
         int mEnd;
         // No "#" lies in [mRead..mScanFrom).
         int mScanFrom;
+        // Where the "#"s past mScanFrom lie; forgotten whenever the bytes move.
+        HashFinder mHashes;
 
         bool mHavePendingMapChunk;
         MessageRef mPendingMapChunkMessage;
@@ -288,13 +291,11 @@ inline ServerLink::LinkKind ServerLink::linkKindOf(const char *inText) {
 inline char *ServerLink::cutPlainMessage(int *outLength) {
     unsigned char *buffer = mServerSocketBuffer;
     int from = mScanFrom > mRead ? mScanFrom : mRead;
-    const unsigned char *hash =
-        (const unsigned char *)memchr(buffer + from, '#', (size_t)(mEnd - from));
-    if (hash == NULL) {
+    int at = mHashes.find(buffer, from, mEnd);
+    if (at < 0) {
         mScanFrom = mEnd;
         return NULL;
     }
-    int at = (int)(hash - buffer);
     int length = at - mRead;
     char *text = (char *)buffer + mRead;
     // The kind is told before the "#" becomes a NUL: the "#" ends every comparison too.
