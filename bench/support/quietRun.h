@@ -15,10 +15,11 @@
 namespace quietRun {
 
 // Opens outTerminal on what standard output is now, then sends standard output to /dev/null
-// for the rest of the run. False when standard output could not be moved.
+// for the rest of the run. False when standard output could not be moved. The table is
+// appended: standard output may be a file that earlier benchmarks of the same run wrote.
 inline bool sendStdoutToNull(std::ofstream &outTerminal) {
     fflush(stdout);
-    outTerminal.open("/dev/fd/" + std::to_string(dup(fileno(stdout))));
+    outTerminal.open("/dev/fd/" + std::to_string(dup(fileno(stdout))), std::ios::app);
     return freopen("/dev/null", "w", stdout) != NULL;
 }
 
