@@ -25,17 +25,25 @@ class LinkTest : public testing::Test {
             return mLink.readServerSocketFull();
         }
 
-        // Every message handed out now, in order.
-        std::vector<std::string> drain() {
+        // Every message handed out now (at most inMost), in order; with inWithPayloads, a map
+        // chunk's payload is taken after its header and follows it as "payload:" and its bytes.
+        std::vector<std::string> drain(int inMost = 100000, bool inWithPayloads = false) {
             std::vector<std::string> out;
             int length;
-            for (int i = 0; i < 100000; i++) {
+            for (int i = 0; i < inMost; i++) {
                 char *m = mLink.getNextServerMessage(&length);
                 if (m == NULL) {
                     break;
                 }
                 EXPECT_EQ((int)strlen(m), length);
                 out.push_back(std::string(m, (size_t)length));
+                int payloadLength;
+                const unsigned char *payload =
+                    inWithPayloads ? mLink.takeMapChunkPayload(&payloadLength) : NULL;
+                if (payload != NULL) {
+                    out.push_back("payload:" +
+                                  std::string((const char *)payload, (size_t)payloadLength));
+                }
             }
             return out;
         }

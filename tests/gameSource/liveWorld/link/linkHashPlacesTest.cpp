@@ -68,7 +68,6 @@ TEST_F(LinkTest, EveryMessageIsCutAtItsOwnHashAcrossReadsAndMoves) {
         ASSERT_TRUE(mLink.openServerSocket("127.0.0.1", 8005));
         Messages got;
         size_t sent = 0;
-        int length;
         for (int round = 0; round < 100000 && got.size() < stream.expected.size(); round++) {
             if (sent < stream.wire.size()) {
                 size_t piece = 1 + rng() % (seed % 2 == 0 ? 40000 : 3000);
@@ -77,21 +76,9 @@ TEST_F(LinkTest, EveryMessageIsCutAtItsOwnHashAcrossReadsAndMoves) {
                 sent += piece;
                 ASSERT_TRUE(mLink.readServerSocketFull());
             }
-            int take = (int)(rng() % 400);
-            for (int k = 0; k < take || sent >= stream.wire.size(); k++) {
-                char *m = mLink.getNextServerMessage(&length);
-                if (m == NULL) {
-                    break;
-                }
-                ASSERT_EQ((int)strlen(m), length);
-                got.push_back(std::string(m, (size_t)length));
-                int payloadLength;
-                const unsigned char *payload = mLink.takeMapChunkPayload(&payloadLength);
-                if (payload != NULL) {
-                    got.push_back("payload:" +
-                                  std::string((const char *)payload, (size_t)payloadLength));
-                }
-            }
+            int take = sent >= stream.wire.size() ? 100000 : (int)(rng() % 400);
+            Messages more = drain(take, true);
+            got.insert(got.end(), more.begin(), more.end());
         }
         ASSERT_EQ(got.size(), stream.expected.size());
         for (size_t i = 0; i < got.size(); i++) {
