@@ -87,3 +87,14 @@ TEST_F(LinkTest, EveryMessageIsCutAtItsOwnHashAcrossReadsAndMoves) {
         EXPECT_EQ(mLink.getBufferedByteCount(), 0);
     }
 }
+
+// More "#"s in one read than the places kept ahead: the rest are found when asked for.
+TEST_F(LinkTest, AReadOfMoreMessagesThanThePlacesKeptAheadLosesNone) {
+    mPipe.maxRead = 512;
+    ASSERT_TRUE(feed(std::string(20000, '#') + "PU\nlast#"));
+    Messages got = drain();
+    ASSERT_EQ(got.size(), 20001u);
+    EXPECT_EQ(got.front(), "");
+    EXPECT_EQ(got.back(), "PU\nlast");
+    EXPECT_EQ(mLink.getBufferedByteCount(), 0);
+}
