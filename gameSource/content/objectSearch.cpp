@@ -57,10 +57,12 @@ void keepShallowest(SimpleVector<int> *inIDs, SimpleVector<int> *inDepths, int i
     }
 }
 
-// searchObjects, with the texts when outTexts is not NULL.
-ObjectRecord **searchObjectsFor(const char *inSearch, int inNumToSkip, int inNumToGet,
-                                int *outNumResults, int *outNumRemaining,
-                                const char ***outTexts) {
+}  // namespace
+
+
+ObjectRecord **searchObjectsWithTexts(const char *inSearch, int inNumToSkip, int inNumToGet,
+                                      int *outNumResults, int *outNumRemaining,
+                                      const char ***outTexts) {
     if (inNumToSkip < 0) {
         inNumToSkip = 0;
     }
@@ -125,19 +127,10 @@ ObjectRecord **searchObjectsFor(const char *inSearch, int inNumToSkip, int inNum
     return found.getElementArray();
 }
 
-}  // namespace
-
 ObjectRecord **searchObjects(const char *inSearch, int inNumToSkip, int inNumToGet,
                              int *outNumResults, int *outNumRemaining) {
-    return searchObjectsFor(inSearch, inNumToSkip, inNumToGet, outNumResults, outNumRemaining,
-                            NULL);
-}
-
-ObjectRecord **searchObjectsWithTexts(const char *inSearch, int inNumToSkip, int inNumToGet,
-                                      int *outNumResults, int *outNumRemaining,
-                                      const char ***outTexts) {
-    return searchObjectsFor(inSearch, inNumToSkip, inNumToGet, outNumResults, outNumRemaining,
-                            outTexts);
+    return searchObjectsWithTexts(inSearch, inNumToSkip, inNumToGet, outNumResults,
+                                  outNumRemaining, NULL);
 }
 
 void stripDescriptionComment(char *inString) {

@@ -15,9 +15,9 @@
 ObjectRecord **searchObjects(const char *inSearch, int inNumToSkip, int inNumToGet,
                              int *outNumResults, int *outNumRemaining);
 
-// searchObjects, and *outTexts gets a new array (freed by the caller) of each record's text
-// to match: the lower-cased description the search index keeps for it (owned by the index),
-// or with an empty search the record's own description.
+// searchObjects, and *outTexts (unless outTexts is NULL) gets a new array (freed by the
+// caller) of each record's text to match: the lower-cased description the search index keeps
+// for it (owned by the index), or with an empty search the record's own description.
 ObjectRecord **searchObjectsWithTexts(const char *inSearch, int inNumToSkip, int inNumToGet,
                                       int *outNumResults, int *outNumRemaining,
                                       const char ***outTexts);

@@ -85,26 +85,13 @@ const char *readLongWireInt(const char *inAt, int inMin, int inMax, int *outValu
 #if defined(__SSE2__)
 namespace {
 
-// The blanks of a window of numbers of one length (1 to 8), each followed by one blank.
-struct EvenBlanks {
-    uint64_t masks[9];
-    constexpr EvenBlanks() : masks() {
-        for (int length = 1; length <= 8; length++) {
-            for (int at = length; at < 64; at += length + 1) {
-                masks[length] |= 1ull << at;
-            }
-        }
-    }
-    constexpr uint64_t operator[](int inLength) const { return masks[inLength]; }
-};
-
-constexpr EvenBlanks evenBlanks;
-
-// A window of whole numbers of one length (1 to 8), each followed by one blank, from a
-// number's start: its bytes (as many whole numbers as 64 bytes hold), and per byte what to
-// flip it with (a blank where a blank stands, '0' elsewhere) and the most the flipped byte may
-// be (0 for a blank, 9 for a digit, anything past the window).
+// A window of numbers of one length (1 to 8), each followed by one blank, from a number's
+// start: a bit for each of its blanks over 64 bytes; the bytes its whole numbers take (as many
+// as 64 bytes hold); and per byte what to flip it with (a blank where a blank stands, '0'
+// elsewhere) and the most the flipped byte may be (0 for a blank, 9 for a digit, anything past
+// the whole numbers).
 struct EvenWindow {
+    uint64_t blanks;
     unsigned char flip[64];
     unsigned char most[64];
     int bytes;
@@ -116,8 +103,10 @@ struct EvenWindows {
         for (int length = 1; length <= 8; length++) {
             EvenWindow &w = windows[length];
             w.bytes = 64 / (length + 1) * (length + 1);
+            w.blanks = 0;
             for (int i = 0; i < 64; i++) {
                 bool blank = i % (length + 1) == length;
+                w.blanks |= (uint64_t)blank << i;
                 w.flip[i] = blank ? ' ' : '0';
                 w.most[i] = i >= w.bytes ? 255 : blank ? 0 : 9;
             }
@@ -241,7 +230,7 @@ int readNumberRun(const char *inAt, const char *inEnd, int *outValues, int inMax
         int last = 63 - __builtin_clzll(usable);
         uint64_t window = last == 63 ? ~0ull : (2ull << last) - 1;
         int length = __builtin_ctzll(blanks);
-        if (length >= 1 && length <= 8 && (blanks & window) == (evenBlanks[length] & window)) {
+        if (length >= 1 && length <= 8 && (blanks & window) == (evenWindows[length].blanks & window)) {
             count += readEvenNumbers(p, p + last, length, outValues + count);
             p += last + 1;
             evenLength = length;

@@ -88,7 +88,8 @@ class LineageIndex {
             }
         }
 
-        // No id comes twice in the lineage: each id's first index is then its only one.
+        // Whether some id comes twice in the lineage: when none does, each id's first index
+        // is its only one.
         bool hasRepeats() const { return mHasRepeats; }
 
         // False when the id is surely not there: most ids asked about are not, and the filter
